@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ledra {
 
@@ -63,7 +64,8 @@ class ErrorClass {
   void setMessage(const std::string& message);
   void setProcedure(const std::string& procedure);
   void setCategory(const std::string& category);
-  // The runtime's error code and text (codes of ledra/record_errors.h).
+  // The runtime's error code and text (the record layer's codes: 2 not
+  // found, 5 access denied, 33 end of file, 90 store error, ...).
   void setError(int code, const std::string& text);
   // The record store's own code and text, for store-specific failures
   // (runtime code 90 or 100).
@@ -79,14 +81,25 @@ class ErrorClass {
   int throwFile(int id, const std::string& file);
 
   // The message of error `id` with every placeholder substituted, "|" kept.
+  // Placeholders are replaced once, in the template only, trying at each "%"
+  // in this order: %FileErrorCode, %FileError, %File, %Key, %ErrorCode,
+  // %ErrorText (text + " (" + code + ")", the store's pair when the runtime
+  // code is 90 or 100), %Error, %Message, %Field, %Procedure, %Category,
+  // %Previous. An id missing from the table gives "Unknown error id N." as a
+  // program error.
   std::string substitutedMessage(int id) const;
+  // Substitutes the placeholders (as above) in any template.
+  std::string substitute(std::string_view tmpl) const;
+  // The same text as shown to the user: the template's "|" are line breaks.
+  std::string shownMessage(int id) const;
   int levelOf(int id) const;
   std::string titleOf(int id) const;
   // Text of the error reported last (the "%Previous" placeholder).
   const std::string& previousMessage() const { return previous_; }
   int lastErrorId() const { return lastId_; }
 
-  // Level handlers, also usable directly.
+  // Level handlers, also usable directly. Each remembers the message as the
+  // next "%Previous". takeProgram and takeOther act as takeFatal.
   int takeBenign(int id);
   int takeUser(int id);
   int takeProgram(int id);
@@ -95,6 +108,9 @@ class ErrorClass {
   int takeOther(int id);
 
  private:
+  std::string templateOf(int id) const;
+  void remember(int id);
+
   ErrorDisplay* display_;
   std::string file_, key_, field_, message_, procedure_, category_;
   int errorCode_ = 0, fileErrorCode_ = 0;
