@@ -6,6 +6,8 @@
 // tabs and CRs before a value are skipped; quoted values may hold commas and
 // line breaks; a field takes at most its width in characters; a line with
 // fewer values leaves the remaining fields untouched; Ctrl-Z ends the file.
+// A record ends with CR LF or a bare LF (spreadsheets on Linux write LF).
+// The full rules are in delimo/csv_record.h and docs/csv-format.md.
 //
 // Text: files are read as UTF-8 when the whole file is valid UTF-8 (a leading
 // byte-order mark is skipped), otherwise as Windows-1252 converted to UTF-8;
@@ -22,7 +24,7 @@ namespace delimo {
 
 struct FieldSpec {
   std::string name;       // e.g. "CONCSV:NAMA"
-  std::size_t width = 0;  // characters the field holds (STRING(50) -> 50)
+  std::size_t width = 0;  // characters the field holds (STRING(50) -> 50); 0: no limit
   bool isText = true;     // number fields are written as plain decimal text
 };
 
@@ -47,23 +49,31 @@ class CsvFile {
 
   // Opens `path` (used as given: no folder is prefixed). With `create`, a
   // missing file is created empty; without, a missing file gives code 2.
-  // `exclusive` takes an exclusive lock so that no other process opens it.
+  // `exclusive` takes an exclusive lock so that no other process opens it;
+  // otherwise a shared lock (flock, not waited for: a held lock gives code 5).
+  // Files are created readable by their owner only.
   Status open(const std::string& path, OpenMode mode, bool exclusive, bool create);
+  // Writes what a batch still holds (call flush first to learn of a failure).
   void close();
   bool isOpen() const;
 
   // Positions before the first record (next) / after the last (previous).
+  // Rereads the file when another process changed it since.
   void setStart();
   // Reads the next / previous record. Assigns only the fields the line holds a
   // value for; the others keep what `values` held (values is resized to the
   // field count first). Code 33 at the end.
   Status next(std::vector<std::string>& values);
   Status previous(std::vector<std::string>& values);
-  // Appends one record at the end of the file.
+  // Appends one record at the end of the file (in the file's encoding:
+  // UTF-8, or Windows-1252 for a file read as Windows-1252). Outside a batch
+  // it is written through before the call returns. Code 5 when the file is
+  // read-only or the write falls short (the file is then left as it was).
   Status add(const std::vector<std::string>& values);
   // Removes every record.
   Status empty();
-  // Writes after beginBatch may be held in memory until flush.
+  // Writes after beginBatch are held in memory until flush (reads see them
+  // at once); flush writes them, syncs the file and ends the batch.
   void beginBatch();
   Status flush();
   // Number of records in the file.
