@@ -1,0 +1,37 @@
+// Small system helpers of the data module: the single-instance test and the
+// user's temporary folder.
+//
+// Thread-safe; handles are process-local.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ledra {
+
+using UniqueHandle = std::int64_t;
+
+// Single-instance test for `name` (blanks around it are ignored). Takes an
+// exclusive lock on a file named after the name followed by "_UEvent" in
+// $XDG_RUNTIME_DIR (else the temporary folder of GETTEMPPATH) and returns
+// a non-zero handle that holds it until ENDUNIQUE or the end of the
+// process. Returns 0 when another holder exists - another process, or an
+// earlier call of this process that has not been ended - or when the lock
+// file cannot be made. Any character may appear in `name`: the lock file's
+// name is encoded so that it always stays inside the folder.
+UniqueHandle BEGINUNIQUE(std::string_view name);
+
+// Releases a handle of BEGINUNIQUE. Returns the result of closing it: 0 on
+// success, -1 for a handle that is not (or no longer) held.
+int ENDUNIQUE(UniqueHandle handle);
+
+// The user's temporary folder ($TMPDIR when set and not empty, else /tmp),
+// ending with "/" so that a file name can be appended directly; the empty
+// text when the result would be longer than 260 characters.
+std::string GETTEMPPATH();
+
+// The file BEGINUNIQUE locks for `name` (exposed for tests and diagnostics).
+std::string uniqueLockPath(std::string_view name);
+
+}  // namespace ledra

@@ -1,0 +1,156 @@
+// Single-instance test and temporary folder.
+#include "ledra/system_helpers.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Kills and reaps a child process when the test leaves, whatever happened.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+class UniqueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tirva-unique-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    env_.emplace("XDG_RUNTIME_DIR", dir_.c_str());
+  }
+  void TearDown() override {
+    env_.reset();
+    fs::remove_all(dir_);
+  }
+  std::string dir_;
+  std::optional<ScopedEnv> env_;
+};
+
+TEST_F(UniqueTest, SecondCallInTheSameProcessGetsZero) {
+  const ledra::UniqueHandle first = ledra::BEGINUNIQUE("tirva.exe");
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(ledra::BEGINUNIQUE("tirva.exe"), 0);
+  EXPECT_EQ(ledra::BEGINUNIQUE("  tirva.exe  "), 0);  // same name once trimmed
+  const ledra::UniqueHandle other = ledra::BEGINUNIQUE("other.exe");
+  EXPECT_NE(other, 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(first), 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(first), -1);  // already closed
+  const ledra::UniqueHandle again = ledra::BEGINUNIQUE("tirva.exe");
+  EXPECT_NE(again, 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(again), 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(other), 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(0), -1);
+}
+
+TEST_F(UniqueTest, LockFileLivesInTheRuntimeFolder) {
+  EXPECT_EQ(ledra::uniqueLockPath("tirva.exe"), dir_ + "/tirva.exe_UEvent.lock");
+}
+
+TEST_F(UniqueTest, AnyNameStaysInsideTheFolder) {
+  const std::string names[] = {"../../etc/passwd", "a/b", "..", "", "nama kontak ü", std::string(400, 'x'),
+                               std::string(400, 'x') + "y"};
+  std::string previous;
+  for (const std::string& name : names) {
+    const fs::path path = ledra::uniqueLockPath(name);
+    EXPECT_EQ(path.parent_path(), fs::path(dir_)) << name;
+    EXPECT_LE(path.filename().string().size(), 255u) << name;
+    EXPECT_NE(path.string(), previous);  // distinct names, distinct files
+    previous = path.string();
+    const ledra::UniqueHandle h = ledra::BEGINUNIQUE(name);
+    EXPECT_NE(h, 0) << name;
+    EXPECT_EQ(ledra::ENDUNIQUE(h), 0);
+  }
+}
+
+TEST_F(UniqueTest, AnotherProcessIsRefusedUntilTheHolderEnds) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first instance: takes the lock, says so, then waits to be killed.
+    const char ok = ledra::BEGINUNIQUE("tirva.exe") != 0 ? '1' : '0';
+    (void)!::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ChildGuard guard{child};
+  ::close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(ok, '1');
+  EXPECT_EQ(ledra::BEGINUNIQUE("tirva.exe"), 0);
+
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  guard.pid = 0;
+  // The holder died without cleaning up: the next start still gets in.
+  const ledra::UniqueHandle h = ledra::BEGINUNIQUE("tirva.exe");
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(h), 0);
+}
+
+TEST_F(UniqueTest, NoRuntimeFolderFallsBackToTemp) {
+  ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+  ScopedEnv tmp("TMPDIR", dir_.c_str());
+  EXPECT_EQ(ledra::uniqueLockPath("x"), dir_ + "/x_UEvent.lock");
+}
+
+TEST(GetTempPath, EndsWithSlashOrIsEmptyWhenTooLong) {
+  const std::string long259 = "/" + std::string(258, 'd');
+  struct Row {
+    const char* tmpdir;
+    std::string expected;
+  } rows[] = {
+      {nullptr, "/tmp/"},
+      {"", "/tmp/"},
+      {"/var/tmp", "/var/tmp/"},
+      {"/var/tmp/", "/var/tmp/"},
+      {long259.c_str(), long259 + "/"},  // 260 characters: still fits
+      {"/ü", "/ü/"},
+  };
+  for (const Row& r : rows) {
+    ScopedEnv env("TMPDIR", r.tmpdir);
+    EXPECT_EQ(ledra::GETTEMPPATH(), r.expected) << (r.tmpdir ? r.tmpdir : "(unset)");
+  }
+  const std::string long260 = long259 + "d";
+  ScopedEnv env("TMPDIR", long260.c_str());
+  EXPECT_EQ(ledra::GETTEMPPATH(), "");
+}
+
+}  // namespace
