@@ -1,0 +1,76 @@
+#include "collation.h"
+
+#include <sqlite3.h>
+
+#include "text/utf8.h"
+
+namespace ledra {
+namespace {
+
+// Base letters of U+00C0..U+00FF and U+0100..U+017F, lower case; '*' keeps the
+// character itself (multiplication and division signs).
+constexpr char kLatin1[] = "aaaaaaaceeeeiiiidnooooo*ouuuuyts" "aaaaaaaceeeeiiiidnooooo*ouuuuyty";
+constexpr char kLatinA[] =
+    "aaaaaacccccccc" "dddd" "eeeeeeeeee" "gggggggg" "hhhh" "iiiiiiiiii" "ii" "jj" "kkk"
+    "llllllllll" "nnnnnnn" "nn" "oooooo" "oo" "rrrrrr" "ssssssss" "tttttt" "uuuuuuuuuuuu"
+    "ww" "yyy" "zzzzzz" "s";
+static_assert(sizeof(kLatin1) == 65 && sizeof(kLatinA) == 129);
+
+char32_t fold(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xFF) {
+    char b = kLatin1[c - 0xC0];
+    if (c == 0xDE || c == 0xFE) return 0xFE;  // thorn keeps its own place
+    return b == '*' ? c : static_cast<char32_t>(b);
+  }
+  if (c >= 0x100 && c <= 0x17F) return static_cast<char32_t>(kLatinA[c - 0x100]);
+  return c;
+}
+
+// Decodes one character at i (invalid bytes count as themselves).
+char32_t decode(std::string_view s, std::size_t& i) {
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  std::size_t n = text::utf8SequenceLength(s, i);
+  if (n <= 1) {
+    ++i;
+    return b;
+  }
+  char32_t c = n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += n;
+  return c;
+}
+
+int collate(void*, int la, const void* pa, int lb, const void* pb) {
+  return compareNoCase({static_cast<const char*>(pa), static_cast<std::size_t>(la)},
+                       {static_cast<const char*>(pb), static_cast<std::size_t>(lb)});
+}
+
+}  // namespace
+
+int compareNoCase(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+    char32_t cx, cy;
+    if ((x | y) < 0x80) {
+      cx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+      cy = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+      ++i;
+      ++j;
+    } else {
+      cx = fold(decode(a, i));
+      cy = fold(decode(b, j));
+    }
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+int registerCollation(sqlite3* db) {
+  return sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+}  // namespace ledra
