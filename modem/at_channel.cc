@@ -1,0 +1,115 @@
+#include "at_channel.h"
+
+#include <chrono>
+
+namespace smsmodem {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWriteTimeoutMs = 3000;
+
+int msLeft(Clock::time_point deadline) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+}
+
+}  // namespace
+
+void Channel::drain() {
+  char buf[4096];
+  // Bounded: a phone that streams without pause cannot keep us here.
+  for (int i = 0; i < 64; ++i) {
+    IoResult r = port_.read(buf, sizeof buf, 0);
+    if (!r.ok() || r.bytes == 0) return;
+  }
+}
+
+CommandResult Channel::awaitAnswer(int timeoutMs) {
+  CommandResult result;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  char buf[4096];
+  for (;;) {
+    const int left = msLeft(deadline);
+    if (left <= 0) {
+      result.kind = CommandResult::Timeout;
+      break;
+    }
+    IoResult r = port_.read(buf, sizeof buf, left);
+    if (r.kind == IoResult::Closed) {
+      result.kind = CommandResult::Closed;
+      result.reason = r.reason;
+      break;
+    }
+    if (r.kind == IoResult::Timeout || r.bytes == 0) continue;
+    const auto status = reader_.feed(std::string_view(buf, r.bytes));
+    if (status == at::Reader::Status::Complete) break;
+    if (status == at::Reader::Status::Error) {
+      result.kind = CommandResult::Garbled;
+      result.reason = reader_.errorText();
+      break;
+    }
+  }
+  result.answer = reader_.answer();
+  result.raw = reader_.joined();
+  (void)reader_.takeUnsolicited();
+  return result;
+}
+
+CommandResult Channel::command(std::string_view command, int timeoutMs) {
+  drain();
+  reader_.start(command);
+  ++roundTrips_;
+  std::string line(command);
+  line += '\r';
+  IoResult w = port_.write(line, kWriteTimeoutMs);
+  CommandResult result;
+  if (!w.ok()) {
+    result.kind = w.kind == IoResult::Closed ? CommandResult::Closed : CommandResult::Timeout;
+    result.reason = w.reason;
+  } else {
+    result = awaitAnswer(timeoutMs);
+  }
+  if (observer) observer(command, result);
+  return result;
+}
+
+CommandResult Channel::submit(std::string_view command, std::string_view body,
+                              int promptTimeoutMs, int finalTimeoutMs) {
+  drain();
+  reader_.start(command, /*expectPrompt=*/true);
+  ++roundTrips_;
+  std::string line(command);
+  line += '\r';
+  CommandResult result;
+  IoResult w = port_.write(line, kWriteTimeoutMs);
+  if (!w.ok()) {
+    result.kind = w.kind == IoResult::Closed ? CommandResult::Closed : CommandResult::Timeout;
+    result.reason = w.reason;
+    if (observer) observer(command, result);
+    return result;
+  }
+  result = awaitAnswer(promptTimeoutMs);
+  if (result.kind == CommandResult::Timeout) (void)port_.write("\x1b", kWriteTimeoutMs);
+  if (observer) observer(command, result);
+  if (!result.answered() || result.answer.final != at::Final::Prompt) return result;
+
+  // The answer after the body has the command's own prefix (+CMGS:).
+  reader_.start(command);
+  ++roundTrips_;
+  std::string pdu(body);
+  pdu += '\x1a';
+  w = port_.write(pdu, kWriteTimeoutMs);
+  if (!w.ok()) {
+    result = CommandResult{};
+    result.kind = w.kind == IoResult::Closed ? CommandResult::Closed : CommandResult::Timeout;
+    result.reason = w.reason;
+  } else {
+    // The phone sees no echo to strip here: the body is not the command.
+    result = awaitAnswer(finalTimeoutMs);
+  }
+  if (observer) observer(body, result);
+  return result;
+}
+
+}  // namespace smsmodem

@@ -1,0 +1,162 @@
+// Phone information of the SMS modem component: identity, network, battery,
+// signal, service centre and own number.
+#include <cctype>
+
+#include "sms_modem.h"
+
+namespace smsmodem {
+namespace {
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string unquote(std::string s) {
+  s = trim(s);
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+// Fields of "+XXX: a,"b,c",d" after the prefix, split at commas outside quotes.
+std::vector<std::string> fieldsAfter(const std::string& line, std::string_view prefix) {
+  std::vector<std::string> out;
+  std::string_view s = std::string_view(line).substr(prefix.size());
+  std::string cur;
+  bool quoted = false;
+  for (char c : s) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      out.push_back(trim(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(trim(cur));
+  return out;
+}
+
+const std::string* lineWith(const at::Answer& a, std::string_view prefix) {
+  for (const std::string& l : a.lines)
+    if (l.rfind(prefix, 0) == 0) return &l;
+  return nullptr;
+}
+
+bool toInt(const std::string& s, int* out) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string SmsModem::infoLine(const std::string& command) {
+  if (!ensureSession(false)) return {};
+  CommandResult r = run(command, timeouts_.commandMs);
+  if (!r.ok()) {
+    (void)fail(r, command);
+    return {};
+  }
+  // Bare lines ("SIEMENS") or, on some devices, "+CGMI: SIEMENS" / quoted.
+  const std::string prefix = at::answerPrefix(command);
+  for (const std::string& l : r.answer.lines) {
+    std::string v = trim(l);
+    if (!prefix.empty() && v.rfind(prefix, 0) == 0) v = trim(std::string_view(v).substr(prefix.size()));
+    v = unquote(v);
+    if (!v.empty()) return v;
+  }
+  return {};
+}
+
+std::string SmsModem::network() {
+  if (!ensureSession(false)) return {};
+  CommandResult f = run("AT+COPS=3,0", timeouts_.commandMs);  // long alphanumeric names
+  if (!f.answered()) {
+    (void)fail(f, "AT+COPS=3,0");
+    return {};
+  }
+  CommandResult r = run("AT+COPS?", timeouts_.commandMs);
+  if (!r.ok()) {
+    (void)fail(r, "AT+COPS?");
+    return {};
+  }
+  const std::string* l = lineWith(r.answer, "+COPS:");
+  if (!l) return {};
+  const auto fields = fieldsAfter(*l, "+COPS:");
+  return fields.size() >= 3 ? unquote(fields[2]) : std::string();  // "+COPS: 0": not registered
+}
+
+int SmsModem::batteryLevel() {
+  if (!ensureSession(false)) return -1;
+  CommandResult r = run("AT+CBC", timeouts_.commandMs);
+  if (!r.ok()) {
+    (void)fail(r, "AT+CBC");
+    return -1;
+  }
+  const std::string* l = lineWith(r.answer, "+CBC:");
+  int level;
+  if (!l) return -1;
+  const auto fields = fieldsAfter(*l, "+CBC:");
+  if (fields.size() < 2 || !toInt(fields[1], &level) || level > 100) return -1;
+  return level;
+}
+
+int SmsModem::csqRssi() {
+  if (!ensureSession(false)) return -1;
+  CommandResult r = run("AT+CSQ", timeouts_.commandMs);
+  if (!r.ok()) {
+    (void)fail(r, "AT+CSQ");
+    return -1;
+  }
+  const std::string* l = lineWith(r.answer, "+CSQ:");
+  int rssi;
+  if (!l) return -1;
+  const auto fields = fieldsAfter(*l, "+CSQ:");
+  if (fields.empty() || !toInt(fields[0], &rssi) || rssi > 31) return -1;  // 99: not known
+  return rssi;
+}
+
+int SmsModem::signalPercent() {
+  const int rssi = csqRssi();
+  return rssi < 0 ? -1 : (rssi * 100 + 15) / 31;
+}
+
+int SmsModem::signalDbm() {
+  const int rssi = csqRssi();
+  return rssi < 0 ? -1 : -113 + 2 * rssi;
+}
+
+std::string SmsModem::smsc() {
+  if (!ensureSession(false)) return {};
+  CommandResult r = run("AT+CSCA?", timeouts_.commandMs);
+  if (!r.ok()) {
+    (void)fail(r, "AT+CSCA?");
+    return {};
+  }
+  const std::string* l = lineWith(r.answer, "+CSCA:");
+  if (!l) return {};
+  const auto fields = fieldsAfter(*l, "+CSCA:");
+  return fields.empty() ? std::string() : unquote(fields[0]);
+}
+
+std::string SmsModem::ownNumber() {
+  if (!ensureSession(false)) return {};
+  CommandResult r = run("AT+CNUM", timeouts_.commandMs);
+  if (!r.ok()) {
+    (void)fail(r, "AT+CNUM");
+    return {};
+  }
+  const std::string* l = lineWith(r.answer, "+CNUM:");
+  if (!l) return {};  // many SIMs do not store the own number
+  const auto fields = fieldsAfter(*l, "+CNUM:");
+  return fields.size() >= 2 ? unquote(fields[1]) : std::string();
+}
+
+}  // namespace smsmodem

@@ -1,0 +1,148 @@
+// The SMS modem component: a GSM phone or USB modem driven with AT commands
+// over a serial line. One method per call of the component's call-text
+// interface (sms_object.cc maps the texts onto these methods).
+//
+// Every operation leaves its outcome in error(): kNoError after success, else
+// the code and description of the failure (see modem_error.h). Nothing throws
+// and nothing waits without a deadline: each command has a timeout (Timeouts)
+// and a phone that went away turns into kNotConnected.
+//
+// Session. Connect() opens the configured port, settles the line (up to three
+// AT), switches echo off and numeric errors on (ATE0+CMEE=1), reads the SIM
+// state (AT+CPIN?, giving the PIN when allowed) and selects PDU mode
+// (AT+CMGF=0; text mode only when the device refuses PDU mode). SendSMS
+// connects on its own when no session is open (the command-line road sends
+// without Connect()); the other phone operations need a session.
+// A SetCommand that may change the session (ATZ, ATE1, AT+CMGF=1, ...) makes
+// the next operation set it up again.
+//
+// Not thread-safe: one caller thread, as the window that owns the object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "at_channel.h"
+#include "component_log.h"
+#include "inbox.h"
+#include "modem_error.h"
+#include "port.h"
+#include "serial_port.h"
+
+namespace smsmodem {
+
+struct Timeouts {
+  int settleMs = 1000;     // each of the AT that wake the line
+  int commandMs = 5000;    // ordinary commands
+  int listingMs = 60000;   // AT+CMGL of a full memory
+  int promptMs = 10000;    // from AT+CMGS to "> "
+  int sendMs = 60000;      // from the PDU to +CMGS: (the network's answer)
+  int terminalMs = 30000;  // SetCommand other than a plain AT
+};
+
+class SmsModem {
+ public:
+  SmsModem();
+  ~SmsModem();
+  SmsModem(const SmsModem&) = delete;
+  SmsModem& operator=(const SmsModem&) = delete;
+
+  // --- set-up (values are stored; nothing talks to the phone) ---
+  void initSMS(std::string a, std::string b, std::string c);
+  void setLogType(int type);
+  bool setLogFolder(const std::string& folder);
+  long getLogSize();
+  bool setLogRowTo(long rows);
+  bool modemConnection(const std::string& port, int baud, const std::string& parity,
+                       int dataBits, const std::string& stopBits);
+  void setDisableCheckPIN(bool disable) { disableCheckPin_ = disable; }
+  void setDelayAfterPIN(int ms) { delayAfterPinMs_ = ms < 0 ? 0 : ms; }
+  void setSimPin(std::string pin) { pin_ = std::move(pin); }
+
+  // --- connection ---
+  bool connect();
+  bool isConnected();
+  void disconnect();
+  void kill();  // releases the port and forgets the session
+
+  // --- inbox ---
+  bool setMessageMemory(const std::string& memory);  // "SM" or "ME"
+  bool inboxRefresh(int kind);                       // 0 unread, 1 read, 2 both
+  int inboxCount() const { return static_cast<int>(messages_.size()); }
+  // 1-based; nullptr when out of range
+  const InboxMessage* message(int i) const;
+  bool inboxClear();
+
+  // --- sending and terminal ---
+  std::string sendSms(const std::string& number, const std::string& text, bool flash);
+  std::string setCommand(const std::string& command);
+
+  // --- phone information ("" or -1 when unknown) ---
+  std::string manufacturer() { return infoLine("AT+CGMI"); }
+  std::string model() { return infoLine("AT+CGMM"); }
+  std::string revision() { return infoLine("AT+CGMR"); }
+  std::string imei() { return infoLine("AT+CGSN"); }
+  std::string imsi() { return infoLine("AT+CIMI"); }
+  std::string network();
+  int batteryLevel();
+  int signalPercent();
+  int signalDbm();
+  std::string smsc();
+  std::string ownNumber();
+
+  // --- outcome ---
+  const ModemError& error() const { return error_; }
+  void clearError() { error_ = ModemError::none(); }
+  void setError(ModemError e) { error_ = std::move(e); }
+
+  // --- for tests and benchmarks ---
+  void setTimeouts(const Timeouts& t) { timeouts_ = t; }
+  // Uses `port` instead of opening a device on the next Connect().
+  void attachPort(std::unique_ptr<Port> port);
+  long roundTrips() const { return channel_ ? channel_->roundTrips() + roundTripsBefore_ : roundTripsBefore_; }
+  bool pduMode() const { return pduMode_; }
+
+ private:
+  CommandResult run(const std::string& command, int timeoutMs);
+  bool fail(const CommandResult& r, const std::string& command);
+  bool fail(ModemError e);
+  bool openPort();
+  void closePort();
+  bool readySim();
+  bool setUpSession();
+  bool ensureSession(bool connectIfNeeded);
+  bool applyMemory(const std::string& memory);
+  std::string infoLine(const std::string& command);
+  int csqRssi();
+  bool listTextMode(int kind, std::vector<InboxMessage>* out);
+  std::string sendTextMode(const std::string& number, const std::string& text);
+  void setPort(std::unique_ptr<Port> port);
+
+  Timeouts timeouts_;
+  ComponentLog log_;
+  std::string init_[3];
+  bool haveSettings_ = false;
+  std::string portName_;
+  LineSettings line_;
+  bool disableCheckPin_ = false;
+  int delayAfterPinMs_ = 15000;
+  std::string pin_;
+
+  std::unique_ptr<Port> port_;
+  std::unique_ptr<Port> attached_;
+  std::unique_ptr<Channel> channel_;
+  long roundTripsBefore_ = 0;
+  bool connected_ = false;
+  bool dirty_ = false;
+  bool pduMode_ = true;
+  std::string memory_ = "SM";
+  bool memoryApplied_ = false;
+  std::string refreshMemory_;
+  std::vector<InboxMessage> messages_;
+  std::vector<int> pendingDelete_;
+  unsigned concatReference_;
+  ModemError error_;
+};
+
+}  // namespace smsmodem
