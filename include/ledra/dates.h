@@ -1,7 +1,7 @@
 // The runtime's date and time numbers held in DATE and TIME fields.
 //
-// A date is a day number in which 28 December 1800 is day 1 (so 1 January
-// 1801 is day 4); 0 means "no date". A time is hundredths of a second since
+// A date is a day number in which 1 January 1801 is day 4 (so day 1 is
+// 29 December 1800, and day 0 the 28th); 0 means "no date". A time is hundredths of a second since
 // midnight plus one (midnight = 1); 0 means "no time".
 #pragma once
 

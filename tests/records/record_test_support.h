@@ -1,0 +1,81 @@
+// Shared by the data-module tests: a fresh working folder per test (fixed
+// record-file names are relative to the working directory), an error display
+// that records what it was asked to show, and clean-up of every use the test
+// left open on this thread's access objects.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ledra/access.h"
+#include "ledra/errors.h"
+#include "ledra/module.h"
+
+namespace ledra::testing {
+
+struct Shown {
+  std::string text, title, buttons;
+};
+
+class RecordingDisplay : public ErrorDisplay {
+ public:
+  int message(const std::string& text, const std::string& title, Icon, const std::string& buttons,
+              int defaultButton) override {
+    shown.push_back({text, title, buttons});
+    return answer ? answer : defaultButton;
+  }
+  void endProgram() override { ++ended; }
+  std::vector<Shown> shown;
+  int answer = 0;
+  int ended = 0;
+};
+
+class WorkFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ledra-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ASSERT_EQ(mkdir("data", 0700), 0);
+    errors_.setDisplay(&display_);
+    for (int i = 0; i < kFileCount; ++i) {
+      FileManager& a = access(static_cast<FileId>(i));
+      a.setErrors(&errors_);
+      a.setLockRecover(1);  // keep lock waits short in tests
+    }
+  }
+  void TearDown() override {
+    for (int i = 0; i < kFileCount; ++i) {
+      FileManager& a = access(static_cast<FileId>(i));
+      while (a.opened() > 0) (void)a.close();
+      a.setErrors(nullptr);
+    }
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  // Titles of the errors shown so far.
+  std::vector<std::string> titles() const {
+    std::vector<std::string> t;
+    for (const auto& s : display_.shown) t.push_back(s.title);
+    return t;
+  }
+  std::string dir_;
+  std::filesystem::path old_;
+  RecordingDisplay display_;
+  ErrorClass errors_;
+};
+
+inline std::string childProgram() {
+  const char* bin = std::getenv("TIRVA_BIN_DIR");
+  return std::string(bin ? bin : "bin") + "/records_child";
+}
+
+}  // namespace ledra::testing
