@@ -66,7 +66,7 @@ bool SmsModem::listTextMode(int kind, std::vector<InboxMessage>* out) {
       m.unread = stat == "REC UNREAD";
       m.phone = f[2];
       pdu::Timestamp t;
-      if (f.size() >= 6 && parseTime(f[4] + "," + f[5], &t)) m.timestampRfc = pdu::formatRfc(t);
+      if (f.size() >= 5 && parseTime(f[4], &t)) m.timestampRfc = pdu::formatRfc(t);
       out->push_back(std::move(m));
       current = &out->back();
       continue;
