@@ -1,0 +1,115 @@
+// Reading a PDU listing and joining concatenated parts, with published PDUs
+// and parts made by the codec.
+#include "inbox.h"
+
+#include <gtest/gtest.h>
+
+#include "pdu_codec.h"
+
+namespace smsmodem {
+namespace {
+
+// Published SMS-DELIVER test vectors.
+const char* kTest2 = "06917228195339040B917228214365F700003130805120618005D4F29C2E03";
+const char* kInternetSms =
+    "07919730071111F10414D04937BD2C7797E9D3E614000811309291024061080442043504410442";
+
+std::string header(int index, int stat, const std::string& pdu, const std::string& alpha = "") {
+  const int smsc = std::stoi(pdu.substr(0, 2), nullptr, 16);
+  const int length = static_cast<int>(pdu.size() / 2) - 1 - smsc;
+  return "+CMGL: " + std::to_string(index) + "," + std::to_string(stat) + "," + alpha + "," +
+         std::to_string(length);
+}
+
+TEST(Listing, ReadsHeadersAndPdus) {
+  const std::vector<std::string> lines = {
+      header(1, 1, kTest2), kTest2,
+      header(2, 0, kInternetSms, "\"a, b\""), kInternetSms,
+  };
+  ListingParse p = parseCmglPdu(lines);
+  ASSERT_EQ(p.entries.size(), 2u);
+  EXPECT_TRUE(p.skipped.empty());
+  EXPECT_EQ(p.entries[0].index, 1);
+  EXPECT_EQ(p.entries[0].stat, 1);
+  EXPECT_EQ(p.entries[1].index, 2);
+  EXPECT_EQ(p.entries[1].stat, 0);
+
+  Assembly a = assembleInbox(p.entries);
+  ASSERT_EQ(a.messages.size(), 2u);
+  EXPECT_EQ(a.messages[0].phone, "+27821234567");
+  EXPECT_EQ(a.messages[0].smsc, "+2782913593");
+  EXPECT_EQ(a.messages[0].text, "Test2");
+  EXPECT_EQ(a.messages[0].timestampRfc, "Fri, 08 Mar 2013 15:02:16 +0200");
+  EXPECT_EQ(a.messages[1].phone, "InternetSMS");
+  EXPECT_EQ(a.messages[1].text, "тест");
+  EXPECT_TRUE(a.messages[1].unread);
+}
+
+TEST(Listing, SkipsWhatItCannotReadAndKeepsTheRest) {
+  const std::string truncated = std::string(kTest2).substr(0, 30);
+  const std::vector<std::string> lines = {
+      header(1, 1, kTest2), truncated,                         // shorter than announced
+      "+CMGL: x,1,,23", kTest2,                                // unreadable header
+      header(3, 1, kTest2),                                    // no PDU line
+      header(4, 1, kTest2), std::string(kTest2) + "  FF junk", // trailing junk is cut
+      "garbage line",
+      "+CMGL: 5,1,,10", "0011000B916407281553F80000AA0AE8329BFD4697D9EC37",  // not a deliver
+      "+CMGL: 6,1,,12", "00040B91FFFFFFFFFFFFFF0000",          // cut after the address
+  };
+  ListingParse p = parseCmglPdu(lines);
+  Assembly a = assembleInbox(p.entries);
+  ASSERT_EQ(a.messages.size(), 1u);
+  EXPECT_EQ(a.messages[0].indices, std::vector<int>{4});
+  EXPECT_EQ(a.messages[0].text, "Test2");
+  EXPECT_GE(p.skipped.size() + a.skipped.size(), 4u);
+}
+
+std::vector<std::string> listingOf(const std::vector<pdu::Pdu>& parts, int firstIndex) {
+  std::vector<std::string> lines;
+  int i = firstIndex;
+  for (const auto& p : parts) {
+    lines.push_back("+CMGL: " + std::to_string(i++) + ",0,," + std::to_string(p.tpduLength));
+    lines.push_back(p.hex);
+  }
+  return lines;
+}
+
+TEST(Assembly, JoinsPartsInSequenceOrderAndKeepsIncompleteOnesBack) {
+  const std::string longText(400, 'x');
+  pdu::DeliverOptions o;
+  o.concatReference = 7;
+  auto whole = pdu::encodeDeliver("+6281234567", longText + "A", o);
+  ASSERT_EQ(whole.size(), 3u);
+  o.concatReference = 8;
+  auto broken = pdu::encodeDeliver("+6281234567", longText + "B", o);
+  o.concatReference = 9;
+  o.forceUcs2 = true;
+  auto ucs2 = pdu::encodeDeliver("+6289", "😀 Grüße " + std::string(100, 'y'), o);
+  ASSERT_EQ(ucs2.size(), 2u);
+
+  std::vector<std::string> lines;
+  // Parts out of order, one part of `broken` missing.
+  for (const auto& l : listingOf({whole[2], whole[0]}, 1)) lines.push_back(l);
+  for (const auto& l : listingOf({broken[0], broken[1]}, 3)) lines.push_back(l);
+  for (const auto& l : listingOf({ucs2[1], ucs2[0], whole[1]}, 5)) lines.push_back(l);
+
+  Assembly a = assembleInbox(parseCmglPdu(lines).entries);
+  ASSERT_EQ(a.messages.size(), 2u);
+  EXPECT_EQ(a.messages[0].text, longText + "A");
+  EXPECT_EQ(a.messages[0].indices.size(), 3u);
+  EXPECT_EQ(a.messages[1].text, "😀 Grüße " + std::string(100, 'y'));
+  EXPECT_EQ(a.incompleteIndices, (std::vector<int>{3, 4}));
+}
+
+TEST(Assembly, FlashMessagesAreMarked) {
+  pdu::DeliverOptions o;
+  o.flash = true;
+  auto parts = pdu::encodeDeliver("+6281", "now!", o);
+  Assembly a = assembleInbox(parseCmglPdu(listingOf(parts, 1)).entries);
+  ASSERT_EQ(a.messages.size(), 1u);
+  EXPECT_TRUE(a.messages[0].flash);
+  EXPECT_EQ(a.messages[0].text, "now!");
+}
+
+}  // namespace
+}  // namespace smsmodem
