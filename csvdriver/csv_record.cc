@@ -1,6 +1,8 @@
 // Parsing and writing one comma-delimited record; rules in csv_record.h.
 #include "delimo/csv_record.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "text/utf8.h"
@@ -15,7 +17,9 @@ bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 
 // Copies a value into one field, keeping at most `width` characters (0: no
 // limit). The text it is fed is valid UTF-8, so counting lead bytes counts
-// characters and stopping before a lead byte never splits one.
+// characters and stopping before a lead byte never splits one. Characters
+// are only counted once the bytes could exceed the width: a short value
+// (the usual case) is copied without looking at its bytes.
 class FieldSink {
  public:
   FieldSink(std::string* out, std::size_t width) : out_(out), width_(width) {
@@ -23,18 +27,20 @@ class FieldSink {
   }
   void append(std::string_view piece) {
     if (!out_ || full_) return;
-    if (width_ == 0) {
+    if (width_ == 0 || out_->size() + piece.size() <= width_) {
       out_->append(piece);
       return;
     }
+    std::size_t chars = 0;
+    for (const char c : *out_) chars += isLeadByte(c);
     std::size_t i = 0;
     for (; i < piece.size(); ++i) {
       if (isLeadByte(piece[i])) {
-        if (chars_ == width_) {
+        if (chars == width_) {
           full_ = true;
           break;
         }
-        ++chars_;
+        ++chars;
       }
     }
     out_->append(piece.substr(0, i));
@@ -43,7 +49,6 @@ class FieldSink {
  private:
   std::string* out_;
   std::size_t width_;
-  std::size_t chars_ = 0;
   bool full_ = false;
 };
 
@@ -67,9 +72,24 @@ std::size_t readQuoted(std::string_view t, std::size_t i, FieldSink& sink) {
 }
 
 // Position of the first "," or line feed at or after i, else the end.
+// Eight bytes at a time: a byte equal to c makes (w ^ c*ones) hold a zero
+// byte, and the classic zero-byte test marks the first zero byte exactly
+// (its false marks only ever sit above a true one), so on a little-endian
+// machine the lowest mark is the match.
 std::size_t findValueEnd(std::string_view t, std::size_t i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
   const char* p = t.data();
   const std::size_t n = t.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t marks = zeroBytes(w ^ (kOnes * ',')) | zeroBytes(w ^ (kOnes * '\n'));
+      if (marks) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    }
+  }
   for (; i < n; ++i) {
     const char c = p[i];
     if (c == kDelimiter || c == '\n') return i;
