@@ -1,0 +1,75 @@
+#include "message_store.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace phonesim {
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::vector<Slot> MessageStore::load(const std::string& memory) const {
+  std::vector<Slot> slots;
+  std::ifstream in(path(memory + ".txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    line = trim(line);
+    Slot s;
+    if (line.size() >= 3 && line[0] >= '0' && line[0] <= '3' && (line[1] == ' ' || line[1] == '\t')) {
+      s.stat = line[0] - '0';
+      s.pdu = trim(line.substr(2));
+    }
+    slots.push_back(std::move(s));
+  }
+  return slots;
+}
+
+bool MessageStore::save(const std::string& memory, const std::vector<Slot>& slots) const {
+  std::size_t last = slots.size();
+  while (last > 0 && !slots[last - 1].used()) --last;
+  const std::string target = path(memory + ".txt");
+  const std::string temp = target + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    for (std::size_t i = 0; i < last; ++i) {
+      if (slots[i].used()) out << slots[i].stat << ' ' << slots[i].pdu;
+      out << '\n';
+    }
+    out.flush();
+    if (!out) return false;
+  }
+  return std::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+std::optional<std::vector<int>> MessageStore::store(const std::string& memory,
+                                                    const std::vector<std::string>& pdus, int stat) const {
+  auto slots = load(memory);
+  std::vector<int> indices;
+  std::size_t next = 0;
+  for (const auto& p : pdus) {
+    while (next < slots.size() && slots[next].used()) ++next;
+    if (next == slots.size()) slots.emplace_back();
+    slots[next] = Slot{stat, p};
+    indices.push_back(static_cast<int>(next) + 1);
+  }
+  if (!save(memory, slots)) return std::nullopt;
+  return indices;
+}
+
+bool MessageStore::appendSent(const std::string& hex) const {
+  std::ofstream out(path("sent.txt"), std::ios::app);
+  out << hex << '\n';
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace phonesim

@@ -1,0 +1,79 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace phonesim {
+namespace {
+
+bool toInt(const std::string& s, int& out) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out >= 0;
+}
+
+}  // namespace
+
+const char* usage() {
+  return "usage: tirva-phonesim --link PATH [--state DIR] [--pin PIN] [--fail-send] [--delay-ms N]\n"
+         "                      [fault switches]\n"
+         "       tirva-phonesim deliver --state DIR --from NUMBER --text TEXT [--memory SM|ME]\n"
+         "                      [--time \"YYYY-MM-DD HH:MM:SS+HH\"] [--flash] [--read]\n"
+         "\n"
+         "A virtual GSM phone on a pseudo-terminal: PATH becomes a symbolic link to the\n"
+         "terminal, and the phone answers AT commands on it until SIGTERM or SIGINT.\n"
+         "Received messages live in DIR/SM.txt and DIR/ME.txt (\"<stat> <PDU hex>\" per\n"
+         "line, an empty line is a free slot); every accepted send is appended to\n"
+         "DIR/sent.txt. \"deliver\" stores a received message, in parts when long.\n"
+         "\n"
+         "  --state DIR       state folder (default: the working directory)\n"
+         "  --pin PIN         the SIM asks for PIN (AT+CPIN? answers SIM PIN until it is given)\n"
+         "  --fail-send       every send is refused with +CMS ERROR: 500\n"
+         "  --delay-ms N      wait N ms before every answer\n"
+         "\n"
+         "Fault switches (CMD is a command without AT and arguments: +CSQ, +CMGL, I; * = any):\n"
+         "  --garbage CMD     answer CMD with garbage lines before OK (repeatable)\n"
+         "  --hang-on CMD     the first CMD gets half its answer and no final result\n"
+         "  --hang-after N    after N commands the phone answers nothing more\n"
+         "  --vanish-after N  after N commands the phone closes the line and exits (cable pulled)\n"
+         "  --urc-storm       unsolicited lines (RING, +CMTI, +CREG, ^RSSI) between answer lines\n"
+         "  --bad-pdu         listings carry one malformed PDU after the first message\n"
+         "  --no-battery      AT+CBC is not supported (as on many USB modems)\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  const auto fail = [&](const std::string& why) -> std::optional<Options> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    const auto number = [&](int& out) {
+      std::string v;
+      return value(v) && toInt(v, out);
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--link") { if (!value(o.link)) return fail("--link needs a path"); }
+    else if (a == "--state") { if (!value(o.stateDir)) return fail("--state needs a folder"); }
+    else if (a == "--pin") { if (!value(o.pin) || o.pin.empty()) return fail("--pin needs a PIN"); }
+    else if (a == "--fail-send") o.failSend = true;
+    else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
+    else if (a == "--garbage") { if (!value(v)) return fail("--garbage needs a command"); o.garbageOn.push_back(v); }
+    else if (a == "--hang-on") { if (!value(o.hangOn)) return fail("--hang-on needs a command"); }
+    else if (a == "--hang-after") { if (!number(o.hangAfter)) return fail("--hang-after needs a number"); }
+    else if (a == "--vanish-after") { if (!number(o.vanishAfter)) return fail("--vanish-after needs a number"); }
+    else if (a == "--urc-storm") o.urcStorm = true;
+    else if (a == "--bad-pdu") o.badPdu = true;
+    else if (a == "--no-battery") o.noBattery = true;
+    else return fail("unknown argument: " + a);
+  }
+  if (!o.help && o.link.empty()) return fail("--link PATH is required");
+  return o;
+}
+
+}  // namespace phonesim

@@ -1,0 +1,36 @@
+// Command line of the virtual phone, fault switches included.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace phonesim {
+
+struct Options {
+  std::string link;              // symbolic link made to the pseudo-terminal
+  std::string stateDir = ".";    // SM.txt, ME.txt, sent.txt
+  std::string pin;               // non-empty: the SIM asks for this PIN
+  bool failSend = false;         // every send answers +CMS ERROR: 500
+  int delayMs = 0;               // added before every answer
+
+  // Fault switches. A command pattern is the command without "AT" and
+  // without its arguments, e.g. "+CSQ", "+CMGL", "I"; "*" matches every one.
+  std::vector<std::string> garbageOn;  // answer garbage lines (then OK)
+  std::string hangOn;                  // first matching command: half an answer, then silence for it
+  int hangAfter = -1;                  // after N commands, answer nothing more
+  int vanishAfter = -1;                // after N commands, close the line and exit
+  bool urcStorm = false;               // unsolicited lines between answer lines
+  bool badPdu = false;                 // listings carry one malformed PDU
+  bool noBattery = false;              // AT+CBC is not supported
+  bool help = false;
+};
+
+// Parses argv (without the program name). nullopt with *error set on a
+// malformed command line.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
+
+// The --help text.
+const char* usage();
+
+}  // namespace phonesim

@@ -1,0 +1,127 @@
+// The AT dialogue of the virtual phone: one session per pseudo-terminal.
+//
+// Command cycle: bytes are echoed (when echo is on) and buffered until CR;
+// the line is split into its chained commands, which run in order until
+// one fails; the information lines of all of them and one final result
+// (OK, ERROR, +CME ERROR, +CMS ERROR) make the answer. AT+CMGS answers
+// "\r\n> " instead and the session waits for the message and Ctrl-Z (send)
+// or ESC (cancel), however long that takes.
+//
+// The session does no I/O: the event loop hands it input and writes what it
+// produces, so the whole dialogue is testable without a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line.h"
+#include "message_store.h"
+#include "options.h"
+
+namespace phonesim {
+
+class PhoneSession {
+ public:
+  PhoneSession(Options options, MessageStore store);
+
+  // Consumes input up to and including the byte that completes one command
+  // (its CR, or the Ctrl-Z/ESC closing a send), or all of it. Returns the
+  // number of bytes consumed.
+  std::size_t consume(std::string_view input);
+
+  // Output produced so far (echo and answers), emptied by the call.
+  std::string takeOutput();
+
+  // Whether the last consume() completed a command (its answer is in the
+  // output): the event loop delays answers, not echo.
+  bool answered() const { return answered_; }
+
+  // Set by --vanish-after: the line must be closed now.
+  bool vanished() const { return vanished_; }
+
+ private:
+  enum class Sim { Ready, NeedPin, NeedPuk };
+  enum class Prompt { None, Pdu, Text };
+
+  // Final results.
+  struct Result {
+    enum Kind { Ok, Error, Cme, Cms, Prompt, Silent } kind = Ok;
+    int code = 0;
+  };
+  static Result ok() { return {}; }
+  static Result cme(int code) { return {Result::Cme, code}; }
+  static Result cms(int code) { return {Result::Cms, code}; }
+
+  void onLine(const std::string& line);
+  void onPromptEnd(bool send);
+  Result run(const Command& c);
+  void finish(const Result& r);
+  void line(std::string text);  // one information line of the answer
+  std::string resultText(const Result& r) const;
+  bool matches(const std::string& pattern, const Command& c) const;
+
+  // Handlers (status_commands.cc).
+  Result basic(const Command& c);
+  Result identity(const Command& c);
+  Result settings(const Command& c);
+  Result network(const Command& c);
+  Result pin(const Command& c);
+  Result unsupported() const { return Result{Result::Cme, 4}; }
+
+  // Handlers (sms_commands.cc).
+  Result messageFormat(const Command& c);
+  Result storage(const Command& c);
+  Result list(const Command& c);
+  Result read(const Command& c);
+  Result remove(const Command& c);
+  Result send(const Command& c);
+  Result serviceCentre(const Command& c);
+  Result sendFinished(const std::string& body, bool textMessage);
+  void listEntry(int index, const Slot& slot);
+  std::string memoryOf(int which) const;
+  int capacity(const std::string& memory) const;
+  bool simReady() const { return sim_ == Sim::Ready; }
+
+  Options options_;
+  MessageStore store_;
+
+  // Line state.
+  std::string input_;
+  bool overflow_ = false;
+  std::string output_;
+  std::vector<std::string> lines_;  // information lines of the answer being built
+  bool answered_ = false;
+  bool vanished_ = false;
+  int commandsSeen_ = 0;
+  bool hangOnDone_ = false;
+  bool silent_ = false;  // --hang-after reached
+  std::size_t urc_ = 0;
+
+  // Settings (ATZ / AT&F restore them).
+  bool echo_ = true;
+  bool verbose_ = true;  // V1
+  int cmee_ = 0;
+  bool textMode_ = false;
+  bool showHeader_ = false;  // +CSDH
+  std::string charset_ = "IRA";
+  std::string memories_[3] = {"SM", "SM", "SM"};
+  int creg_ = 0, cgreg_ = 0;
+  int copsFormat_ = 0;
+  std::string serviceCentre_;
+
+  // SIM.
+  Sim sim_ = Sim::Ready;
+  int pinAttempts_ = 3;
+
+  // Sending.
+  Prompt prompt_ = Prompt::None;
+  std::string promptBody_;
+  int promptLength_ = 0;
+  std::string promptNumber_;
+  bool hangThisSend_ = false;
+  int messageReference_ = 0;
+  bool badPduDeleted_ = false;
+};
+
+}  // namespace phonesim
