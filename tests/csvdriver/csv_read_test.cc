@@ -42,14 +42,14 @@ struct ReadCase {
 
 const std::string k60 = "Abcdefghij" "Klmnopqrst" "Uvwxyzabcd" "Efghijklmn" "Opqrstuvwx" "Yz01234567";
 
-class ReadRecords : public ::testing::TestWithParam<ReadCase> {};
+class CsvReadRecords : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadRecords, GivesTheFieldValues) {
+TEST_P(CsvReadRecords, GivesTheFieldValues) {
   EXPECT_EQ(readAll(GetParam().bytes), GetParam().expected) << GetParam().label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Csv, ReadRecords,
+    Csv, CsvReadRecords,
     ::testing::Values(
         ReadCase{"three unquoted values", "Budi,Bandung,0812\r\n", {{"Budi", "Bandung", "0812"}}},
         ReadCase{"quoted name with a comma",
@@ -107,30 +107,30 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Text as spreadsheets save it: UTF-8 with and without BOM, Windows-1252.
-TEST(ReadText, Utf8WithByteOrderMarkAsExcelSavesCsvUtf8) {
+TEST(CsvReadText, Utf8WithByteOrderMarkAsExcelSavesCsvUtf8) {
   EXPECT_EQ(readAll("\xEF\xBB\xBFJos\xC3\xA9,Caf\xC3\xA9,0812\r\n"),
             (Records{{"Jos\xC3\xA9", "Caf\xC3\xA9", "0812"}}));
 }
 
-TEST(ReadText, Windows1252BytesConvertedToUtf8) {
+TEST(CsvReadText, Windows1252BytesConvertedToUtf8) {
   // "René", "Straße 5" and "€ 10" saved by a Windows spreadsheet in the ANSI code page; 0x80 is the euro sign.
   EXPECT_EQ(readAll("Ren\xE9,Stra\xDF" "e 5,\x80 10\r\n"),
             (Records{{"Ren\xC3\xA9", "Stra\xC3\x9F" "e 5", "\xE2\x82\xAC 10"}}));
 }
 
-TEST(ReadText, OneInvalidByteMakesTheWholeFileWindows1252) {
+TEST(CsvReadText, OneInvalidByteMakesTheWholeFileWindows1252) {
   // The first line is valid UTF-8 on its own, but the file is decided as a whole.
   EXPECT_EQ(readAll("Jos\xC3\xA9,a,1\r\nRen\xE9,b,2\r\n"),
             (Records{{"Jos\xC3\x83\xC2\xA9", "a", "1"}, {"Ren\xC3\xA9", "b", "2"}}));
 }
 
-TEST(ReadText, ByteOrderMarkWithInvalidBytesStaysUtf8) {
+TEST(CsvReadText, ByteOrderMarkWithInvalidBytesStaysUtf8) {
   const DecodedCsv d = decodeCsv("\xEF\xBB\xBF" "a\xFF,b\r\n");
   EXPECT_EQ(d.encoding, TextEncoding::Utf8);
   EXPECT_EQ(d.text, "a\xEF\xBF\xBD,b\r\n");
 }
 
-TEST(ReadText, WidthCountsCharactersNeverSplitsOne) {
+TEST(CsvReadText, WidthCountsCharactersNeverSplitsOne) {
   // 25 two-byte characters then more: the 50-character name holds 50
   // characters (far more than 50 bytes) and ends on a whole character.
   std::string name;
@@ -143,7 +143,7 @@ TEST(ReadText, WidthCountsCharactersNeverSplitsOne) {
             (Records{{expected, "x", "1"}, {expected, "y", "2"}}));
 }
 
-TEST(ReadText, BinaryJunkAndNulsReadWithoutHarm) {
+TEST(CsvReadText, BinaryJunkAndNulsReadWithoutHarm) {
   std::string junk("\x00\x01\xFE\xFF\"\x00,\n\x9D\x81", 10);
   for (int i = 0; i < 300; ++i) junk += static_cast<char>(i * 37);
   const Records records = readAll(junk);
@@ -152,7 +152,7 @@ TEST(ReadText, BinaryJunkAndNulsReadWithoutHarm) {
 
 // The import loop reads into the same buffer without blanking it: fields a
 // line has no value for keep the previous line's values.
-TEST(ReadBuffer, UnfilledFieldsKeepThePreviousRecordsValues) {
+TEST(CsvReadBuffer, UnfilledFieldsKeepThePreviousRecordsValues) {
   RecordCursor cursor(kContact);
   cursor.reset("Budi,Bandung,0812\r\nAni,,\r\n");
   std::vector<std::string> values;
@@ -161,7 +161,7 @@ TEST(ReadBuffer, UnfilledFieldsKeepThePreviousRecordsValues) {
   EXPECT_EQ(values, (std::vector<std::string>{"Ani", "Bandung", "0812"}));
 }
 
-TEST(ReadBuffer, AShorterValueReplacesTheWholeField) {
+TEST(CsvReadBuffer, AShorterValueReplacesTheWholeField) {
   RecordCursor cursor(kContact);
   cursor.reset("Budi Santoso,Bandung,0812\r\nAni,\"\",0813\r\n");
   std::vector<std::string> values;
