@@ -39,6 +39,7 @@ std::string FileManager::fileNameValue() const {
 void FileManager::setErrors(ErrorClass* errors) { errors_ = errors ? errors : &globalErrors(); }
 
 void FileManager::setUp() {
+  if (initialized_) return;
   inUseFile_ = true;
   create_ = decl_->create;
   lockRecover_ = decl_->lockRecover;

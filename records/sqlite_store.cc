@@ -237,11 +237,27 @@ Status checkKeys(sqlite3* db, const FileDecl& d) {
   return Status::Ok();
 }
 
+// Drops and recreates every key of the table. When the damaged index pages
+// cannot even be freed, the keys are taken out of the schema, VACUUM rebuilds
+// the file from the table alone (leaving the spoilt pages behind), and the
+// keys are made again from the records.
 Status rebuildKeysOn(sqlite3* db, const FileDecl& d) {
+  std::string create;
+  for (const KeyDecl& k : d.keys) create += indexSql(d, k) + ";";
   std::string sql = "BEGIN IMMEDIATE;";
-  for (const KeyDecl& k : d.keys) sql += "DROP INDEX IF EXISTS " + quote(k.indexName) + ";" + indexSql(d, k) + ";";
-  sql += "COMMIT;";
-  int rc = exec(db, sql);
+  for (const KeyDecl& k : d.keys) sql += "DROP INDEX IF EXISTS " + quote(k.indexName) + ";";
+  int rc = exec(db, sql + create + "COMMIT;");
+  if (rc == SQLITE_OK) return Status::Ok();
+  exec(db, "ROLLBACK");
+  char* q = sqlite3_mprintf(
+      "PRAGMA writable_schema=ON;"
+      "DELETE FROM sqlite_master WHERE type = 'index' AND tbl_name = %Q AND sql IS NOT NULL;"
+      "PRAGMA writable_schema=OFF;",
+      d.table.c_str());
+  rc = exec(db, q);
+  sqlite3_free(q);
+  if (rc == SQLITE_OK) rc = exec(db, "VACUUM");
+  if (rc == SQLITE_OK) rc = exec(db, "BEGIN IMMEDIATE;" + create + "COMMIT;");
   if (rc != SQLITE_OK) {
     Status s = sqliteStatus(db, rc);
     exec(db, "ROLLBACK");

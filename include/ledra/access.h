@@ -60,6 +60,9 @@ class FileManager {
   // Use check: runs the set-up, opens physically when counted open. Returns a
   // level; error 42 when the file was never opened.
   int useFile();
+  // The per-file set-up (declared Create, LOCKRECOVER, OPENMODE, keys); runs
+  // once, at the first use unless called earlier.
+  void setUp();
 
   int opened() const { return opened_; }            // OPENED
   bool initialized() const { return initialized_; }  // INITIALIZED
@@ -91,7 +94,6 @@ class FileManager {
   Status count(long& records);
 
  private:
-  void setUp();
   int openPhysical();
   int report(int id, const Status& cause);
   template <typename Op>

@@ -49,6 +49,7 @@ class WorkFolder : public ::testing::Test {
     for (int i = 0; i < kFileCount; ++i) {
       FileManager& a = access(static_cast<FileId>(i));
       a.setErrors(&errors_);
+      a.setUp();
       a.setLockRecover(1);  // keep lock waits short in tests
     }
   }
@@ -77,5 +78,59 @@ inline std::string childProgram() {
   const char* bin = std::getenv("TIRVA_BIN_DIR");
   return std::string(bin ? bin : "bin") + "/records_child";
 }
+
+}  // namespace ledra::testing
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace ledra::testing {
+
+// A child process started from the test; killed and reaped on destruction.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() {
+    kill(SIGKILL);
+    if (out_ >= 0) close(out_);
+  }
+  // Waits for the child's "ready" line; false when it ended first.
+  bool ready() {
+    std::string got;
+    char c;
+    while (read(out_, &c, 1) == 1) {
+      if (c == '\n') return got == "ready";
+      got += c;
+    }
+    return false;
+  }
+  void kill(int sig) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, sig);
+    int status;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
 
 }  // namespace ledra::testing
