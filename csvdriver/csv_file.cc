@@ -19,6 +19,7 @@
 #include "delimo/csv_record.h"
 #include "delimo/csv_text.h"
 #include "delimo/record_cursor.h"
+#include "text/utf8.h"
 
 namespace delimo {
 namespace {
@@ -227,7 +228,10 @@ Status CsvFile::add(const std::vector<std::string>& values) {
   const std::size_t textBefore = text.size();
   // Bytes a failed flush left waiting go out first, keeping the file's order.
   impl_->pending += bytes;
-  impl_->cursor.append(line);
+  // Reads must see what a reread of the file would: a character the file's
+  // code page lacks is a "?" there.
+  if (impl_->encoding == TextEncoding::Windows1252) impl_->cursor.append(text::windows1252ToUtf8(bytes));
+  else impl_->cursor.append(line);
   if (impl_->batch) return Status::Ok();
   Status s = impl_->flushPending();
   if (!s.ok()) {

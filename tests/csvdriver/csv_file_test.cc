@@ -261,16 +261,17 @@ TEST_F(CsvFileTest, SetStartSeesRecordsAnotherOpeningAdded) {
 
 TEST_F(CsvFileTest, AddToAWindows1252FileKeepsItWindows1252) {
   writeFile("Ren\xE9,Paris,1\r\n");
+  const std::vector<Values> expected = {{"Ren\xC3\xA9", "Paris", "1"}, {"Zo\xC3\xAB \xE2\x82\xAC", "?", ""}};
   {
     CsvFile f(kContact);
     ASSERT_TRUE(f.open(path_, OpenMode::ReadWrite, false, false).ok());
     ASSERT_TRUE(f.add({"Zo\xC3\xAB \xE2\x82\xAC", "\xE4\xB8\xAD", ""}).ok());  // "Zoë €", a CJK character
+    EXPECT_EQ(readAll(f), expected);
   }
   EXPECT_EQ(fileBytes(), "Ren\xE9,Paris,1\r\n\"Zo\xEB \x80\",\"?\",\"\"\r\n");
   CsvFile f(kContact);
   ASSERT_TRUE(f.open(path_, OpenMode::ReadOnly, false, false).ok());
-  EXPECT_EQ(readAll(f), (std::vector<Values>{{"Ren\xC3\xA9", "Paris", "1"},
-                                             {"Zo\xC3\xAB \xE2\x82\xAC", "?", ""}}));
+  EXPECT_EQ(readAll(f), expected);
 }
 
 TEST_F(CsvFileTest, AddAfterALastLineWithoutLineEndStartsANewLine) {
