@@ -102,9 +102,11 @@ int SmsModem::batteryLevel() {
   }
   const std::string* l = lineWith(r.answer, "+CBC:");
   int level;
-  if (!l) return -1;
-  const auto fields = fieldsAfter(*l, "+CBC:");
-  if (fields.size() < 2 || !toInt(fields[1], &level) || level > 100) return -1;
+  const auto fields = l ? fieldsAfter(*l, "+CBC:") : std::vector<std::string>{};
+  if (fields.size() < 2 || !toInt(fields[1], &level) || level > 100) {
+    (void)fail(ModemError::make(kUnexpectedAnswer, "unreadable answer to AT+CBC: " + r.raw.substr(0, 120)));
+    return -1;
+  }
   return level;
 }
 
@@ -117,10 +119,12 @@ int SmsModem::csqRssi() {
   }
   const std::string* l = lineWith(r.answer, "+CSQ:");
   int rssi;
-  if (!l) return -1;
-  const auto fields = fieldsAfter(*l, "+CSQ:");
-  if (fields.empty() || !toInt(fields[0], &rssi) || rssi > 31) return -1;  // 99: not known
-  return rssi;
+  const auto fields = l ? fieldsAfter(*l, "+CSQ:") : std::vector<std::string>{};
+  if (fields.empty() || !toInt(fields[0], &rssi) || (rssi > 31 && rssi != 99)) {
+    (void)fail(ModemError::make(kUnexpectedAnswer, "unreadable answer to AT+CSQ: " + r.raw.substr(0, 120)));
+    return -1;
+  }
+  return rssi > 31 ? -1 : rssi;  // 99: not known
 }
 
 int SmsModem::signalPercent() {
