@@ -7,6 +7,7 @@
 #include "ledra/ini_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,11 @@ std::string serialize(const Document& doc) {
   return out;
 }
 
+std::string folderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
 // Reads the file; a missing file is an empty document. Other failures are
 // reported so that a change never replaces a file it could not read.
 Status load(const std::string& path, Document& doc) {
@@ -150,9 +156,7 @@ Status load(const std::string& path, Document& doc) {
 }
 
 Status writeDurably(const std::string& path, const std::string& content) {
-  namespace fs = std::filesystem;
-  std::string folder = fs::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string folder = folderOf(path);
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return Status::Store(errno, std::strerror(errno));
@@ -183,6 +187,28 @@ Status writeDurably(const std::string& path, const std::string& content) {
   }
   return Status::Ok();
 }
+
+// Serialises read-modify-write cycles of processes changing INI files in one
+// folder, so that two changes made at the same moment both survive. The
+// lock is on the folder, not the file: the file is replaced by every change,
+// so a lock on it would be left behind on the old copy.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path)
+      : fd_(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // Index of the first header named `section`; -1 stands for the lines before
 // any header (section ""). Returns -2 when there is no such section.
@@ -243,6 +269,7 @@ long IniFile::getLong(std::string_view section, std::string_view key, long defau
 Status IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
   if (Status s = checkNames(section, key); !s.ok()) return s;
   if (hasLineBreak(value)) return invalid("Invalid INI value");
+  FolderLock lock(path_);
   Document doc;
   if (Status s = load(path_, doc); !s.ok()) return s;
 
@@ -276,6 +303,7 @@ Status IniFile::setLong(std::string_view section, std::string_view key, long val
 }
 
 Status IniFile::remove(std::string_view section, std::string_view key) {
+  FolderLock lock(path_);
   Document doc;
   if (Status s = load(path_, doc); !s.ok()) return s;
   const long sec = findSection(doc, section);
@@ -290,6 +318,7 @@ Status IniFile::remove(std::string_view section, std::string_view key) {
 }
 
 Status IniFile::removeSection(std::string_view section) {
+  FolderLock lock(path_);
   Document doc;
   if (Status s = load(path_, doc); !s.ok()) return s;
   const long sec = findSection(doc, section);

@@ -15,6 +15,8 @@
 // folder, synced, then renamed over the old one - keeping comments, blank
 // lines, order and the spelling of existing names. A new file is created
 // readable by its owner only; a rewritten one keeps its permissions.
+// Changes by several processes are serialised by an flock on the file's
+// folder, so two changes made at the same moment both survive.
 //
 // Not thread-safe; the program uses its INI objects from the UI thread.
 #pragma once

@@ -3,8 +3,11 @@
 #include "ledra/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -213,6 +216,33 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(folder.set("S", "k", "1").ok());
   EXPECT_TRUE(fs::is_directory(dir_));
   EXPECT_EQ(readRaw(), kSample);
+}
+
+TEST_F(IniFileTest, ChangesFromTwoProcessesAllSurvive) {
+  constexpr int kKeys = 150;
+  std::vector<pid_t> children;
+  for (const char* who : {"A", "B"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      IniFile ini(path_);
+      for (int i = 0; i < kKeys; ++i)
+        if (!ini.set("Window_Utama", std::string(who) + std::to_string(i), std::to_string(i)).ok()) ::_exit(2);
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  IniFile ini(path_);
+  EXPECT_EQ(ini.keys("Window_Utama").size(), 2u * kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    EXPECT_EQ(ini.get("Window_Utama", "A" + std::to_string(i)), std::to_string(i));
+    EXPECT_EQ(ini.get("Window_Utama", "B" + std::to_string(i)), std::to_string(i));
+  }
 }
 
 TEST_F(IniFileTest, ByteOrderMarkAndWindows1252) {
