@@ -150,6 +150,37 @@ TEST(CsvReadText, BinaryJunkAndNulsReadWithoutHarm) {
   EXPECT_FALSE(records.empty());
 }
 
+// Whole files as spreadsheets export a contact sheet.
+TEST(CsvReadExport, ExcelOnWindowsAnsiCrLfWithHeading) {
+  // Excel "CSV (Comma delimited)": ANSI code page, CR LF, quotes only where
+  // needed, a cell with Alt+Enter line break quoted, numbers as typed.
+  const std::string file =
+      "Nama,Alamat,No HP\r\n"
+      "Andr\xE9 Wijaya,\"Jl. Braga 12, Bandung\",081234567890\r\n"
+      "\"Siti \"\"Ucok\"\" Rahayu\",\"Perum Griya Asri\r\nBlok C-7\",+6285712345678\r\n"
+      "Eko Pratama,,0813 5555 1212\r\n";
+  EXPECT_EQ(readAll(file), (Records{
+                               {"Nama", "Alamat", "No HP"},
+                               {"Andr\xC3\xA9 Wijaya", "Jl. Braga 12, Bandung", "081234567890"},
+                               {"Siti \"Ucok\" Rahayu", "Perum Griya Asri\r\nBlok C-7", "+6285712345678"},
+                               {"Eko Pratama", "~", "0813 5555 1212"},
+                           }));
+}
+
+TEST(CsvReadExport, LibreOfficeOnLinuxUtf8Lf) {
+  // LibreOffice Calc "Text CSV", UTF-8, LF line ends, a line break inside a
+  // cell written as LF, a trailing empty column kept as ",".
+  const std::string file =
+      "Wayan Sudarma,\"Jl. Raya Ubud 5\nGianyar, Bali\",081999000111\n"
+      "Jos\xC3\xA9 Ram\xC3\xADrez,Stra\xC3\x9F" "e 1,\n"
+      "\"Dewi Lestari\",\"\",\"0856\"\n";
+  EXPECT_EQ(readAll(file), (Records{
+                               {"Wayan Sudarma", "Jl. Raya Ubud 5\nGianyar, Bali", "081999000111"},
+                               {"Jos\xC3\xA9 Ram\xC3\xADrez", "Stra\xC3\x9F" "e 1", "~"},
+                               {"Dewi Lestari", "", "0856"},
+                           }));
+}
+
 // The import loop reads into the same buffer without blanking it: fields a
 // line has no value for keep the previous line's values.
 TEST(CsvReadBuffer, UnfilledFieldsKeepThePreviousRecordsValues) {
