@@ -5,7 +5,7 @@
 //                                          until killed; prints "ready" once open
 //
 // A batch n adds kBatch records to INBOX (INB:INDEX = n) and kBatch recipients
-// to DRAFT_MULTI (DRFMUL:ID = n), each file in one batch ended by flush.
+// to DRAFT_MULTI (DRFMUL:ID = its own batch number), each file in one batch ended by flush.
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,12 +37,15 @@ int main(int argc, char** argv) {
   FileManager& inbox = access(FileId::INBOX);
   FileManager& multi = access(FileId::DRAFT_MULTI);
   if (inbox.open() != 0 || multi.open() != 0 || inbox.useFile() != 0 || multi.useFile() != 0) return 1;
-  long n = 0;
+  // Each file numbers its own batches: a kill between the two flushes leaves
+  // one file a batch ahead of the other.
+  long n = 0, m = 0;
   if (inbox.positionStart().ok() && inbox.previous().ok()) n = inbox.buffer().number(INB::INDEX) + 1;
+  if (multi.positionStart().ok() && multi.previous().ok()) m = multi.buffer().number(DRFMUL::ID) + 1;
   std::printf("ready\n");
   std::fflush(stdout);
-  const std::string text(1600, 'x');
-  for (;; ++n) {
+  const std::string text(160, 'x');  // short texts keep the checks after each kill quick
+  for (;; ++n, ++m) {
     if (!inbox.beginBatch().ok() || !multi.beginBatch().ok()) return 1;
     for (int k = 0; k < kBatch; ++k) {
       RecordBuffer& b = inbox.buffer();
@@ -51,10 +54,10 @@ int main(int argc, char** argv) {
       b.setNumber(INB::INDEX, n);
       b.setText(INB::TEXT, text);
       if (!inbox.add().ok()) return 1;
-      RecordBuffer& m = multi.buffer();
-      m.setNumber(DRFMUL::ID, n);
-      m.setNumber(DRFMUL::NO, k + 1);
-      m.setText(DRFMUL::NO_HANDPHONE, "0812" + std::to_string(k));
+      RecordBuffer& r = multi.buffer();
+      r.setNumber(DRFMUL::ID, m);
+      r.setNumber(DRFMUL::NO, k + 1);
+      r.setText(DRFMUL::NO_HANDPHONE, "0812" + std::to_string(k));
       if (!multi.add().ok()) return 1;
     }
     if (!inbox.flush().ok() || !multi.flush().ok()) return 1;
