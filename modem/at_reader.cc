@@ -160,6 +160,8 @@ void Reader::takeLine(std::string_view raw) {
   if (isUnsolicited(line, ownPrefix_)) {
     for (std::string_view p : kTwoLinePrefixes)
       if (startsWithNoCase(line, p)) skipNext_ = true;
+    // Kept for the caller's log; a phone that floods them must not grow memory.
+    if (unsolicited_.size() >= 256) unsolicited_.erase(unsolicited_.begin());
     unsolicited_.emplace_back(line);
     return;
   }

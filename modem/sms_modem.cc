@@ -271,9 +271,16 @@ bool SmsModem::connect() {
   connected_ = false;
   // Wake the line: some devices need a few AT to settle their baud rate.
   bool answered = false;
+  bool reopened = false;
   for (int i = 0; i < 3 && !answered; ++i) {
     CommandResult r = run("AT", timeouts_.settleMs);
-    if (r.kind == CommandResult::Closed) return fail(r, "AT");
+    if (r.kind == CommandResult::Closed) {
+      // A line kept open from an earlier session may belong to a device that
+      // has since gone and come back: open it once more.
+      if (reopened || !openPort()) return fail(r, "AT");
+      reopened = true;
+      continue;
+    }
     answered = r.answered();
   }
   if (!answered)

@@ -121,6 +121,19 @@ TEST_F(ScriptedSession, ConnectsAndReadsThePhone) {
   EXPECT_EQ(call("SetCommand(\"AT+CSQ\")"), "+CSQ: 20,99\r\nOK");
 }
 
+TEST_F(ScriptedSession, KillReleasesThePort) {
+  start();
+  ASSERT_EQ(call("Connect()"), "1");
+  smsmodem::OpenResult meanwhile = smsmodem::openSerial(phone_->path(), smsmodem::LineSettings{});
+  EXPECT_FALSE(meanwhile.port);  // held by the component
+  EXPECT_EQ(call("killSMS()"), "1");
+  smsmodem::OpenResult after = smsmodem::openSerial(phone_->path(), smsmodem::LineSettings{});
+  EXPECT_TRUE(after.port) << after.error.description;
+  if (after.port) after.port->close();
+  // The object stays usable after killSMS.
+  EXPECT_EQ(call("Connect()"), "1");
+}
+
 TEST_F(ScriptedSession, UnknownSignalAndBatteryAreMinusOne) {
   good_.set("AT+CSQ", lines({"+CSQ: 99,99", "OK"}));
   start();
