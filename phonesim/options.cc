@@ -28,6 +28,8 @@ const char* usage() {
          "  --pin PIN         the SIM asks for PIN (AT+CPIN? answers SIM PIN until it is given)\n"
          "  --fail-send       every send is refused with +CMS ERROR: 500\n"
          "  --delay-ms N      wait N ms before every answer\n"
+         "  --log FILE        append every command line received to FILE (PINs masked), one per\n"
+         "                    line with a time stamp: a count of a client's AT round trips\n"
          "\n"
          "Fault switches (CMD is a command without AT and arguments: +CSQ, +CMGL, I; * = any):\n"
          "  --garbage CMD     answer CMD with garbage lines before OK (repeatable)\n"
@@ -63,6 +65,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--pin") { if (!value(o.pin) || o.pin.empty()) return fail("--pin needs a PIN"); }
     else if (a == "--fail-send") o.failSend = true;
     else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
+    else if (a == "--log") { if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file"); }
     else if (a == "--garbage") { if (!value(v)) return fail("--garbage needs a command"); o.garbageOn.push_back(v); }
     else if (a == "--hang-on") { if (!value(o.hangOn)) return fail("--hang-on needs a command"); }
     else if (a == "--hang-after") { if (!number(o.hangAfter)) return fail("--hang-after needs a number"); }

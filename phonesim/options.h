@@ -13,6 +13,7 @@ struct Options {
   std::string pin;               // non-empty: the SIM asks for this PIN
   bool failSend = false;         // every send answers +CMS ERROR: 500
   int delayMs = 0;               // added before every answer
+  std::string logFile;           // non-empty: every command line received is appended here
 
   // Fault switches. A command pattern is the command without "AT" and
   // without its arguments, e.g. "+CSQ", "+CMGL", "I"; "*" matches every one.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <fstream>
+#include <iomanip>
 #include <set>
 
 namespace phonesim {
@@ -114,6 +117,7 @@ void PhoneSession::onLine(const std::string& raw) {
     return;
 
   ++commandsSeen_;
+  logCommand(std::string(text));
   if (options_.vanishAfter >= 0 && commandsSeen_ > options_.vanishAfter) {
     vanished_ = true;
     return;
@@ -159,6 +163,19 @@ void PhoneSession::onLine(const std::string& raw) {
     if (r.kind != Result::Ok) return finish(r);
   }
   finish(ok());
+}
+
+void PhoneSession::logCommand(const std::string& line) const {
+  if (options_.logFile.empty()) return;
+  // A PIN given to the SIM is a secret: the log shows that one was given, not which.
+  std::string shown = line;
+  const std::string upper = upperCopy(line);
+  const auto pin = upper.find("+CPIN=");
+  if (pin != std::string::npos) shown = line.substr(0, pin + 6) + "****";
+  const auto now = std::chrono::system_clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  std::ofstream out(options_.logFile, std::ios::app);
+  out << ms / 1000 << '.' << std::setw(3) << std::setfill('0') << ms % 1000 << ' ' << shown << '\n';
 }
 
 bool PhoneSession::matches(const std::string& pattern, const Command& c) const {

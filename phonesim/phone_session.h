@@ -54,6 +54,7 @@ class PhoneSession {
   static Result cms(int code) { return {Result::Cms, code}; }
 
   void onLine(const std::string& line);
+  void logCommand(const std::string& line) const;
   void onPromptEnd(bool send);
   Result run(const Command& c);
   void finish(const Result& r);

@@ -274,6 +274,7 @@ void PhoneSession::onPromptEnd(bool send) {
   promptBody_.clear();
   const bool textMessage = prompt_ == Prompt::Text;
   prompt_ = Prompt::None;
+  logCommand("(message of " + std::to_string(body.size()) + " characters, " + (send ? "Ctrl-Z" : "ESC") + ")");
   if (!send) return finish(ok());  // ESC: the message is dropped
   if (hangThisSend_) {
     hangThisSend_ = false;

@@ -373,6 +373,21 @@ TEST_F(Dialogue, DelayedAnswersStayInOrder) {
   EXPECT_EQ(both, "\r\nTirva\r\n\r\nOK\r\n\r\n+CSQ: 20,99\r\n\r\nOK\r\n");
 }
 
+TEST_F(Dialogue, LogCountsRoundTripsAndMasksThePin) {
+  startQuiet({"--pin", "9876", "--log", dir_ / "phone-commands.log"});
+  ASSERT_EQ(at_->command("AT+CPIN=\"9876\""), "\r\nOK\r\n");
+  ASSERT_EQ(at_->command("AT+CMGS=24"), "\r\n> ");
+  at_->write("0001000B917228001011F100000CC8329BFD065DDF72363904\x1A");
+  ASSERT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
+  const auto lines = readLines(dir_ / "phone-commands.log");
+  ASSERT_EQ(lines.size(), 4u);
+  const auto command = [](const std::string& l) { return l.substr(l.find(' ') + 1); };
+  EXPECT_EQ(command(lines[0]), "ATE0+CMEE=1");
+  EXPECT_EQ(command(lines[1]), "AT+CPIN=****");
+  EXPECT_EQ(command(lines[2]), "AT+CMGS=24");
+  EXPECT_EQ(command(lines[3]), "(message of 50 characters, Ctrl-Z)");
+}
+
 TEST_F(Dialogue, StopsCleanlyOnSigterm) {
   start();
   EXPECT_EQ(phone_->stop(), 0);
