@@ -500,7 +500,7 @@ class StoreDriver final : public Driver {
   Status add() override {
     if (Status s = writeCheck(); !s.ok()) return s;
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = stmt(insertSql());
+    sqlite3_stmt* st = slot(kInsert, [&] { return insertSql(); });
     if (!st) return prepareError();
     bindFields(st);
     return finishWrite(st);
@@ -510,7 +510,7 @@ class StoreDriver final : public Driver {
     if (Status s = writeCheck(); !s.ok()) return s;
     if (!lastRead_) return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = stmt(updateSql());
+    sqlite3_stmt* st = slot(kUpdate, [&] { return updateSql(); });
     if (!st) return prepareError();
     bindFields(st);
     sqlite3_bind_int64(st, static_cast<int>(d_.fields.size()) + 1, lastRead_);
@@ -524,7 +524,7 @@ class StoreDriver final : public Driver {
     if (Status s = writeCheck(); !s.ok()) return s;
     if (!lastRead_) return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = stmt("DELETE FROM " + quote(d_.table) + " WHERE rowid = ?");
+    sqlite3_stmt* st = slot(kDelete, [&] { return "DELETE FROM " + quote(d_.table) + " WHERE rowid = ?"; });
     if (!st) return prepareError();
     sqlite3_bind_int64(st, 1, lastRead_);
     Status s = finishWrite(st);
@@ -539,7 +539,7 @@ class StoreDriver final : public Driver {
     if (Status s = writeCheck(); !s.ok()) return s;
     if (!exclusive_) return Status::Error(kExclusiveRequired, errorText(kExclusiveRequired));
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = stmt("DELETE FROM " + quote(d_.table));
+    sqlite3_stmt* st = slot(kDeleteAll, [&] { return "DELETE FROM " + quote(d_.table); });
     if (!st) return prepareError();
     Status s = finishWrite(st);
     lastRead_ = 0;
@@ -574,7 +574,7 @@ class StoreDriver final : public Driver {
   Status count(long& records) override {
     if (!db_) return notOpen();
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = stmt("SELECT count(*) FROM " + quote(d_.table));
+    sqlite3_stmt* st = slot(kCount, [&] { return "SELECT count(*) FROM " + quote(d_.table); });
     if (!st) return prepareError();
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
@@ -601,20 +601,29 @@ class StoreDriver final : public Driver {
     return Status::Ok();
   }
 
-  sqlite3_stmt* stmt(const std::string& sql) {
-    auto it = cache_.find(sql);
-    if (it != cache_.end()) return it->second;
+  // Prepared statements live in numbered slots: the five writes and counts,
+  // then for every order (natural, each key) and direction the four reads.
+  enum { kInsert, kUpdate, kDelete, kDeleteAll, kCount, kFirstRead };
+  int readSlot(bool forward, int variant) const {
+    const int order = mode_ == Mode::Natural ? 0 : key_ + 1;
+    return kFirstRead + (order * 2 + (forward ? 1 : 0)) * 4 + variant;
+  }
+  template <typename MakeSql>
+  sqlite3_stmt* slot(int id, MakeSql makeSql) {
+    if (slots_.empty()) slots_.assign(kFirstRead + (d_.keys.size() + 1) * 8, nullptr);
+    if (slots_[id]) return slots_[id];
+    const std::string sql = makeSql();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v3(db_->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
       return nullptr;
-    cache_[sql] = st;
+    slots_[id] = st;
     return st;
   }
 
   void finalizeAll() {
     live_ = nullptr;
-    for (auto& [sql, st] : cache_) sqlite3_finalize(st);
-    cache_.clear();
+    for (sqlite3_stmt* st : slots_) sqlite3_finalize(st);
+    slots_.clear();
   }
 
   void resetLive() {
@@ -658,7 +667,6 @@ class StoreDriver final : public Driver {
     resetLive();
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     db_->generation++;
     if (rc == SQLITE_DONE) return Status::Ok();
     int ext = sqlite3_extended_errcode(db_->db);
@@ -711,37 +719,41 @@ class StoreDriver final : public Driver {
   // direction. Phase 0 walks records equal to the position's key values with
   // a higher (lower) rowid; phase 1 walks the strictly later key values.
   sqlite3_stmt* buildLive(bool forward, int phase) {
-    const std::string base = "SELECT " + columns() + " FROM " + quote(d_.table);
+    auto base = [&] { return "SELECT " + columns() + " FROM " + quote(d_.table); };
     sqlite3_stmt* st = nullptr;
     if (mode_ == Mode::Natural) {
       if (pos_ == Pos::Start) {
-        st = stmt(base + orderBy(forward));
+        st = slot(readSlot(forward, 0), [&] { return base() + orderBy(forward); });
       } else {
-        st = stmt(base + (forward ? " WHERE rowid > ?" : " WHERE rowid < ?") + orderBy(forward));
+        st = slot(readSlot(forward, 3),
+                  [&] { return base() + (forward ? " WHERE rowid > ?" : " WHERE rowid < ?") + orderBy(forward); });
         if (st) sqlite3_bind_int64(st, 1, posRowid_);
       }
       return st;
     }
     // "later in key order" for an ascending key is ">", for a descending one "<".
     const bool greater = forward != keyDescending();
-    if (pos_ == Pos::Start) return stmt(base + orderBy(forward));
+    if (pos_ == Pos::Start) return slot(readSlot(forward, 0), [&] { return base() + orderBy(forward); });
     if (pos_ == Pos::Value) {
       // Forward: at or after the value; backward: strictly before it.
       const char* op = forward ? (greater ? " >= " : " <= ") : (greater ? " > " : " < ");
-      st = stmt(base + " WHERE " + keyTuple() + op + params() + orderBy(forward));
+      st = slot(readSlot(forward, 1), [&] { return base() + " WHERE " + keyTuple() + op + params() + orderBy(forward); });
       if (st) bindValues(st, 1);
       return st;
     }
     if (phase == 0) {
-      st = stmt(base + " WHERE " + keyTuple() + " = " + params() + (forward ? " AND rowid > ?" : " AND rowid < ?") +
-                (forward ? " ORDER BY rowid" : " ORDER BY rowid DESC"));
+      st = slot(readSlot(forward, 2), [&] {
+        return base() + " WHERE " + keyTuple() + " = " + params() + (forward ? " AND rowid > ?" : " AND rowid < ?") +
+               (forward ? " ORDER BY rowid" : " ORDER BY rowid DESC");
+      });
       if (st) {
         bindValues(st, 1);
         sqlite3_bind_int64(st, static_cast<int>(posValues_.size()) + 1, posRowid_);
       }
       return st;
     }
-    st = stmt(base + " WHERE " + keyTuple() + (greater ? " > " : " < ") + params() + orderBy(forward));
+    st = slot(readSlot(forward, 3),
+              [&] { return base() + " WHERE " + keyTuple() + (greater ? " > " : " < ") + params() + orderBy(forward); });
     if (st) bindValues(st, 1);
     return st;
   }
@@ -810,7 +822,7 @@ class StoreDriver final : public Driver {
   RecordBuffer& buf_;
   std::shared_ptr<Database> db_;
   bool writable_ = false, exclusive_ = false, batchOwner_ = false;
-  std::map<std::string, sqlite3_stmt*> cache_;
+  std::vector<sqlite3_stmt*> slots_;
 
   Mode mode_ = Mode::Natural;
   int key_ = 0;
