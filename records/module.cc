@@ -5,6 +5,7 @@
 
 #include "ledra/access.h"
 #include "ledra/errors.h"
+#include "ledra/ini_file.h"
 #include "ledra/module.h"
 
 namespace ledra {
@@ -47,7 +48,14 @@ ErrorClass& ownErrors() {
 
 ErrorClass& globalErrors() { return currentErrors ? *currentErrors : ownErrors(); }
 
-IniFile* iniObject() { return currentIni; }
+// The module's own INI object on "ledra.INI" (relative to the working
+// directory, like every relative file name of the program).
+IniFile& ownIni() {
+  static IniFile own("ledra.INI");
+  return own;
+}
+
+IniFile* iniObject() { return currentIni ? currentIni : &ownIni(); }
 
 void init(ErrorClass* errors, IniFile* ini) {
   bool expected = false;

@@ -1,6 +1,7 @@
 // Start and stop of the data module and its shared and per-thread objects.
 //
-// At load the module makes its own error object (the first GlobalErrors).
+// At load the module makes its own error object (the first GlobalErrors) and
+// its own INI object on "ledra.INI".
 // Each thread gets, on its first use, one access object, one relation object
 // and one record buffer per file, made in declaration order with the current
 // GlobalErrors; none of them opens a file.
@@ -30,8 +31,10 @@ bool stopped();
 ErrorClass& globalErrors();
 // The module's own error object (GlobalErrors until init hands in another).
 ErrorClass& ownErrors();
-// The current INI object; nullptr until one is handed in or made.
+// The current INI object: the one handed to init, else the module's own on
+// "ledra.INI".
 IniFile* iniObject();
+IniFile& ownIni();
 
 // $ACCESS:<label> and $RELATE:<label> of the calling thread.
 FileManager& access(FileId id);

@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <thread>
 
 #include "ledra/globals.h"
+#include "ledra/ini_file.h"
 #include "ledra/store.h"
 #include "record_test_support.h"
 
@@ -248,20 +250,46 @@ TEST_F(Access, RelationObjectCountsEachRelatedFileOncePerPass) {
 
 TEST(Module, StartsAndStopsOnce) {
   ErrorClass first, second;
+  IniFile ini("Tirva.INI"), other("other.INI");
   EXPECT_FALSE(started());
   EXPECT_EQ(&globalErrors(), &ownErrors());
-  init(&first, nullptr);
+  EXPECT_EQ(iniObject(), &ownIni());
+  EXPECT_EQ(ownIni().path(), "ledra.INI");
+  init(&first, &ini);
   EXPECT_TRUE(started());
   EXPECT_EQ(&globalErrors(), &first);
+  EXPECT_EQ(iniObject(), &ini);
   EXPECT_EQ(access(FileId::EXPORT_TEXT).errors(), &first);
-  init(&second, nullptr);
+  init(&second, &other);
   EXPECT_EQ(&globalErrors(), &first);
+  EXPECT_EQ(iniObject(), &ini);
   EXPECT_FALSE(stopped());
   kill();
   kill();
   EXPECT_TRUE(stopped());
   mainLedra();
   for (int i = 0; i < kFileCount; ++i) access(static_cast<FileId>(i)).setErrors(nullptr);
+}
+
+TEST_F(Access, EachThreadHasItsOwnObjectsOnOneSharedFile) {
+  FileManager& mine = access(FileId::INBOX);
+  ASSERT_EQ(mine.open(), 0);
+  mine.buffer().setNumber(INB::ID, 1);
+  ASSERT_TRUE(mine.add().ok());
+  FileManager* theirs = nullptr;
+  long theirCount = -1;
+  std::thread other([&] {
+    theirs = &access(FileId::INBOX);
+    theirs->setErrors(&errors_);
+    if (theirs->open() == 0) {
+      (void)theirs->count(theirCount);
+      (void)theirs->close();
+    }
+  });
+  other.join();
+  EXPECT_NE(theirs, &mine);
+  EXPECT_EQ(theirCount, 1);  // the same file, opened in this process, is not locked against itself
+  EXPECT_TRUE(display_.shown.empty());
 }
 
 }  // namespace

@@ -273,5 +273,36 @@ TEST_F(Store, NameBoundFilesReadTheirGlobalAtEachOpen) {
   EXPECT_EQ(g.fileNameValue(), dir_ + "/it2.tmp");
 }
 
+TEST_F(Store, TextFilesThroughTheirAccessObjects) {
+  // A CSV name in another folder opens that file; no folder is prefixed.
+  std::filesystem::create_directory(dir_ + "/elsewhere");
+  glo::CONTACT_CSV = dir_ + "/elsewhere/kontak.csv";
+  FileManager& csv = opened(FileId::CONTACT_CSV);
+  csv.buffer().setText(CONCSV::NAMA, "Budi, \"Pak\"");
+  csv.buffer().setText(CONCSV::ALAMAT, "Jl. Merdeka 1");
+  csv.buffer().setText(CONCSV::NO_HP, "08123");
+  ASSERT_TRUE(csv.add().ok());
+  csv.buffer().blank();
+  ASSERT_TRUE(csv.positionStart().ok());
+  ASSERT_TRUE(csv.next().ok());
+  EXPECT_EQ(csv.buffer().text(CONCSV::NAMA), "Budi, \"Pak\"");
+  EXPECT_EQ(csv.buffer().text(CONCSV::NO_HP), "08123");
+  EXPECT_EQ(csv.positionKeyStart(Key{0}).code, kNotSupported);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/elsewhere/kontak.csv"));
+
+  glo::LOG_PROGRAM = dir_ + "/tirva.log";
+  FileManager& log = opened(FileId::LOG_PROGRAM);
+  for (const char* line : {"first", "second"}) {
+    log.buffer().setText(LOG::BARIS, line);
+    ASSERT_TRUE(log.add().ok());
+  }
+  long n = 0;
+  ASSERT_TRUE(log.count(n).ok());
+  EXPECT_EQ(n, 2);
+  ASSERT_TRUE(log.positionStart().ok());
+  ASSERT_TRUE(log.previous().ok());
+  EXPECT_EQ(log.buffer().text(LOG::BARIS), "second");
+}
+
 }  // namespace
 }  // namespace ledra
