@@ -266,7 +266,10 @@ bool SmsModem::setUpSession() {
 }
 
 bool SmsModem::connect() {
+  // A new session may be a different phone: forget what the last refresh
+  // fetched so that InboxClear() cannot delete by stale indices.
   messages_.clear();
+  pendingDelete_.clear();
   if (!openPort()) return false;
   connected_ = false;
   // Wake the line: some devices need a few AT to settle their baud rate.
