@@ -55,7 +55,13 @@ std::string maskSecrets(std::string_view text) {
     while ((pos = upper.find(cmd, pos)) != std::string::npos) {
       const std::size_t start = pos + std::strlen(cmd);
       std::size_t end = start;
-      while (end < out.size() && out[end] != '\r' && out[end] != '\n' && out[end] != ';') ++end;
+      // Up to the end of the command: a line end, a ';' or a blank outside quotes.
+      bool quoted = false;
+      while (end < out.size() && out[end] != '\r' && out[end] != '\n' &&
+             (quoted || (out[end] != ';' && out[end] != ' '))) {
+        if (out[end] == '"') quoted = !quoted;
+        ++end;
+      }
       out.replace(start, end - start, "****");
       upper.replace(start, end - start, "****");
       pos = start + 4;
