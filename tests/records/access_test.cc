@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../../records/collation.h"
 #include "ledra/globals.h"
 #include "ledra/ini_file.h"
 #include "ledra/store.h"
@@ -35,6 +36,7 @@ class Access : public WorkFolder {
   static void sql(const char* path, const std::string& statement) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path, &db), SQLITE_OK);
+    registerCollation(db);  // writes touch the text keys' indexes
     EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
@@ -92,7 +94,7 @@ TEST_F(Access, OpenFailuresReportTheirErrors) {
        [](const std::string&) { sql("data/draft.dat", "CREATE TABLE DRAFT(x)"); }, FileId::DRAFT,
        "File Access Error", "not a record file"},
       {"missing data folder", [](const std::string&) { std::filesystem::remove_all("data"); }, FileId::INBOX,
-       "File Creation Error", "creating INBOX"},
+       "File Creation Error", "Error: (Path not found (3)) creating INBOX."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +144,20 @@ TEST_F(Access, MissingKeyIsRebuiltAfterNotice) {
   EXPECT_EQ(titles(), std::vector<std::string>{"Invalid Key"});
   EXPECT_NE(display_.shown[0].text.find("INBOX key file is invalid. Key must be rebuilt."), std::string::npos);
   EXPECT_EQ(display_.ended, 0);
+}
+
+TEST_F(Access, KeyThatCannotBeRebuiltIsFatal) {
+  makeFile(FileId::INBOX, 3);
+  // Without its unique index the file takes a second record with ID 1; the
+  // key can then no longer be made.
+  sql("data/inbox.dat", "DROP INDEX INBOX_PRIMARYKEY; INSERT INTO INBOX(ID) VALUES(1)");
+  FileManager& f = access(FileId::INBOX);
+  ASSERT_EQ(f.open(), 0);
+  long n;
+  EXPECT_EQ(f.count(n).code, kFileNotOpen);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Invalid Key", "Key was not built"}));
+  EXPECT_NE(display_.shown[1].text.find("repairing key for INBOX"), std::string::npos) << display_.shown[1].text;
+  EXPECT_EQ(display_.ended, 1);
 }
 
 TEST_F(Access, DamagedIndexPagesAreRebuiltInUse) {
