@@ -310,13 +310,15 @@ Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, in
   if (it != registry().end()) {
     auto d = it->second;
     if (want == LOCK_EX && d->lockHeld != LOCK_EX) {
-      g.unlock();  // waiting for another process must not block this one's other files
-      bool got = takeLock(d->lockFd, LOCK_EX, waitSeconds);
-      g.lock();
-      if (!got) {
+      d->sharedUsers++;  // keeps the connection alive while the lock is awaited
+      g.unlock();        // waiting for another process must not block this one's other files
+      if (!takeLock(d->lockFd, LOCK_EX, waitSeconds)) {
         flock(d->lockFd, LOCK_SH | LOCK_NB);  // a failed conversion may drop the shared lock
+        releaseUse(d, false);                 // closes the connection if its other users left meanwhile
         return {kAccessDenied, errorText(kAccessDenied), 0, "The file is in use by another process"};
       }
+      g.lock();
+      d->sharedUsers--;
       d->lockHeld = LOCK_EX;
     }
     (exclusive ? d->exclusiveUsers : d->sharedUsers)++;
@@ -386,28 +388,24 @@ class StoreDriver final : public Driver {
     return Status::Ok();
   }
 
+  // The file is made complete under a temporary name in the same folder and
+  // then linked into place, so that no process - and no kill - ever sees a
+  // half-made file under the real name.
   Status create(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string tmp = path + ".new-XXXXXX";
+    int fd = mkstemp(tmp.data());
     if (fd < 0) {
       if (errno == ENOENT || errno == ENOTDIR) return {kPathNotFound, errorText(kPathNotFound), errno, std::strerror(errno)};
       return {kAccessDenied, errorText(kAccessDenied), errno, std::strerror(errno)};
     }
-    // Whoever holds the file is making it or using it: only an empty file is made.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      return {kAccessDenied, errorText(kAccessDenied), 0, "The file is in use by another process"};
-    }
-    struct stat sb;
-    fstat(fd, &sb);
-    if (sb.st_size != 0) {
-      ::close(fd);
-      return Status::Ok();
-    }
+    fchmod(fd, 0600);
     unsigned char saltBytes[16];
     randombytes_buf(saltBytes, sizeof saltBytes);
     const std::string salt = hex(saltBytes, sizeof saltBytes);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Status result;
     if (rc == SQLITE_OK) {
       configure(db);
@@ -426,8 +424,26 @@ class StoreDriver final : public Driver {
     } else {
       result = sqliteStatus(db, rc);
     }
-    sqlite3_close_v2(db);
+    sqlite3_close_v2(db);  // checkpoints the log into the file and removes it
+    if (result.ok() && fsync(fd) != 0) result = {kStoreError, errorText(kStoreError), errno, std::strerror(errno)};
     ::close(fd);
+    if (result.ok()) {
+      if (link(tmp.c_str(), path.c_str()) != 0) {
+        struct stat sb;
+        if (errno != EEXIST) {
+          result = {kAccessDenied, errorText(kAccessDenied), errno, std::strerror(errno)};
+        } else if (::stat(path.c_str(), &sb) == 0 && sb.st_size == 0) {
+          rename(tmp.c_str(), path.c_str());  // an empty leftover is replaced
+        }
+        // Otherwise another process made the file first: theirs stands.
+      }
+      int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dfd >= 0) {
+        fsync(dfd);
+        ::close(dfd);
+      }
+    }
+    unlink(tmp.c_str());
     return result;
   }
 
