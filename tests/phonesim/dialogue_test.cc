@@ -366,6 +366,35 @@ TEST_F(Dialogue, SurvivesArbitraryBytesAndOverlongLines) {
   EXPECT_FALSE(phone_->exited());
 }
 
+// Random lines built from the pieces of real commands reach far more of the
+// command parser than random bytes do; the phone must answer on throughout.
+TEST_F(Dialogue, SurvivesRandomCommandLines) {
+  deliver(dir_, {"--from", "+62811", "--text", "keep me"});
+  startQuiet();
+  const char* const pieces[] = {"AT", "+CMGL", "+CMGR", "+CMGD", "+CMGS", "+CPMS", "+CSCS", "+CMGF", "+CPIN",
+                                "+COPS", "+CREG", "+CMEE", "E", "V", "&F", "Z", "I", "S0", "D", "=", "?", "=?",
+                                "\"", "\"SM\"", "\"ME\"", ",", ";", "0", "1", "4", "24", "99999999999", " ",
+                                "\x1A", "\x1B", "\b", "\n", "0011000B91", "\xFF"};
+  std::mt19937 rng(7);
+  for (int batch = 0; batch < 40; ++batch) {
+    std::string lines;
+    for (int l = 0; l < 40; ++l) {
+      std::string line = "AT";
+      const int n = static_cast<int>(rng() % 8);
+      for (int k = 0; k < n; ++k) line += pieces[rng() % std::size(pieces)];
+      lines += line + "\r";
+    }
+    at_->write(lines);
+    at_->drain(20ms);
+  }
+  at_->write("\x1B\r");
+  at_->drain(300ms);
+  at_->write("ATE0V1+CMEE=1\r");
+  at_->drain(200ms);
+  EXPECT_EQ(at_->command("AT+CGMI"), "\r\nTirva\r\n\r\nOK\r\n");
+  EXPECT_FALSE(phone_->exited());
+}
+
 TEST_F(Dialogue, DelayedAnswersStayInOrder) {
   startQuiet({"--delay-ms", "150"});
   at_->write("AT+CGMI\rAT+CSQ\r");
