@@ -143,6 +143,13 @@ TEST(CsvReadText, WidthCountsCharactersNeverSplitsOne) {
             (Records{{expected, "x", "1"}, {expected, "y", "2"}}));
 }
 
+TEST(CsvReadText, Windows1252WidthCountsConvertedCharacters) {
+  // 60 "é" bytes in the ANSI code page are 60 characters of two UTF-8 bytes.
+  std::string expected;
+  for (int i = 0; i < 50; ++i) expected += "\xC3\xA9";
+  EXPECT_EQ(readAll(std::string(60, '\xE9') + ",x,1\r\n"), (Records{{expected, "x", "1"}}));
+}
+
 TEST(CsvReadText, BinaryJunkAndNulsReadWithoutHarm) {
   std::string junk("\x00\x01\xFE\xFF\"\x00,\n\x9D\x81", 10);
   for (int i = 0; i < 300; ++i) junk += static_cast<char>(i * 37);
