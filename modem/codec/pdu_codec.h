@@ -40,7 +40,9 @@ struct Address {
 
 // A user-typed number or sender name as an Address: a leading '+' followed
 // by digits gives international; digits (and '*', '#') give unknown type;
-// anything else gives an alphanumeric address (senders only).
+// anything else gives an alphanumeric address (senders only). Surrounding
+// blanks and the separators people type inside numbers (space, '-', '(',
+// ')', '.') are dropped from numbers: "+62 812-345" is "+62812345".
 Address parseAddress(std::string_view number);
 
 struct Timestamp {
@@ -120,7 +122,9 @@ struct SubmitOptions {
 // concatenated parts (153/67 per part with an 8-bit reference, 152/66 with a
 // 16-bit one). Parts never split an escape sequence, a surrogate pair or a
 // pair of regional-indicator flag characters. An empty text gives one part.
-// Returns an empty vector when the destination is not a valid number.
+// Returns an empty vector when the destination is not a valid number (no
+// digits, more than 20, or not a number at all) or the text would need more
+// than 255 parts. Invalid UTF-8 bytes are sent as U+FFFD.
 std::vector<Pdu> encodeSubmit(std::string_view destination, std::string_view utf8Text,
                               const SubmitOptions& options = {});
 
@@ -134,7 +138,9 @@ struct DeliverOptions {
 };
 
 // Encodes what a phone would have received from `originator` (number or
-// alphanumeric name, see parseAddress): one SMS-DELIVER per part.
+// alphanumeric name, see parseAddress): one SMS-DELIVER per part. Empty when
+// the originator cannot be written (a name beyond 11 GSM characters or with
+// characters outside the GSM alphabet) or the text needs more than 255 parts.
 std::vector<Pdu> encodeDeliver(std::string_view originator, std::string_view utf8Text,
                                const DeliverOptions& options = {});
 
