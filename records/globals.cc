@@ -7,6 +7,15 @@
 
 #include "text/utf8.h"
 
+// clang 14 cannot constant-evaluate libstdc++ 12's std::string constructor;
+// under clang (the fuzz build) the globals fall back to ordinary dynamic
+// initialisation, which runs when this library loads, before its users.
+#if defined(__clang__)
+#define GLOBAL_CONSTINIT
+#else
+#define GLOBAL_CONSTINIT constinit
+#endif
+
 namespace ledra {
 
 BoundedText& BoundedText::operator=(std::string_view value) {
@@ -31,58 +40,58 @@ namespace glo {
 constexpr std::size_t kFlag = 1;
 constexpr std::size_t kPath = 254;
 
-constinit BoundedText MODEM_PORT{6};
-constinit std::int32_t MODEM_BAUDRATE = 0;
-constinit BoundedText MODEM_PARITY{1};
-constinit std::uint8_t MODEM_DATABITS = 0;
-constinit BoundedText MODEM_STOPBITS{5};
-constinit BoundedText SIM_PIN{15};
-constinit BoundedText MODEM_MESSAGEMEMORY{4};
+GLOBAL_CONSTINIT BoundedText MODEM_PORT{6};
+GLOBAL_CONSTINIT std::int32_t MODEM_BAUDRATE = 0;
+GLOBAL_CONSTINIT BoundedText MODEM_PARITY{1};
+GLOBAL_CONSTINIT std::uint8_t MODEM_DATABITS = 0;
+GLOBAL_CONSTINIT BoundedText MODEM_STOPBITS{5};
+GLOBAL_CONSTINIT BoundedText SIM_PIN{15};
+GLOBAL_CONSTINIT BoundedText MODEM_MESSAGEMEMORY{4};
 
-constinit std::uint8_t MODEM_CONNECTED = 0;
-constinit std::uint8_t ISCONNECTED = 0;
-constinit std::uint8_t COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
-constinit std::uint8_t AKTIFITAS = 0;
-constinit BoundedText MODEM_MANUFACTURER{40};
-constinit BoundedText MODEM_MODEL{40};
-constinit BoundedText MODEM_REVISION{40};
-constinit BoundedText MODEM_IMEI{40};
-constinit BoundedText MODEM_IMSI{40};
-constinit BoundedText MODEM_NETWORK{40};
-constinit BoundedText MODEM_OWNNUMBER{15};
-constinit BoundedText MODEM_SMSC{15};
-constinit std::int32_t MODEM_BATTERY = 0;
-constinit std::int32_t MODEM_SIGNAL = 0;
-constinit std::int32_t MODEM_SIGNALDB = 0;
+GLOBAL_CONSTINIT std::uint8_t MODEM_CONNECTED = 0;
+GLOBAL_CONSTINIT std::uint8_t ISCONNECTED = 0;
+GLOBAL_CONSTINIT std::uint8_t COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
+GLOBAL_CONSTINIT std::uint8_t AKTIFITAS = 0;
+GLOBAL_CONSTINIT BoundedText MODEM_MANUFACTURER{40};
+GLOBAL_CONSTINIT BoundedText MODEM_MODEL{40};
+GLOBAL_CONSTINIT BoundedText MODEM_REVISION{40};
+GLOBAL_CONSTINIT BoundedText MODEM_IMEI{40};
+GLOBAL_CONSTINIT BoundedText MODEM_IMSI{40};
+GLOBAL_CONSTINIT BoundedText MODEM_NETWORK{40};
+GLOBAL_CONSTINIT BoundedText MODEM_OWNNUMBER{15};
+GLOBAL_CONSTINIT BoundedText MODEM_SMSC{15};
+GLOBAL_CONSTINIT std::int32_t MODEM_BATTERY = 0;
+GLOBAL_CONSTINIT std::int32_t MODEM_SIGNAL = 0;
+GLOBAL_CONSTINIT std::int32_t MODEM_SIGNALDB = 0;
 
-constinit BoundedText SMS_PESAN{1600};
-constinit RecipientList QHANDPHONE;
-constinit BoundedText SENDASFLASHSMS{kFlag};
-constinit std::uint8_t AKTIF_TAB = 0;
+GLOBAL_CONSTINIT BoundedText SMS_PESAN{1600};
+GLOBAL_CONSTINIT RecipientList QHANDPHONE;
+GLOBAL_CONSTINIT BoundedText SENDASFLASHSMS{kFlag};
+GLOBAL_CONSTINIT std::uint8_t AKTIF_TAB = 0;
 
-constinit BoundedText PROTEKSIPASSWORD{kFlag};
-constinit BoundedText PASSWORD{10};
-constinit BoundedText USECTRLL{kFlag};
-constinit BoundedText KODE_ENKRIPSI{30};
-constinit BoundedText EMPTY_INBOX{kFlag};
-constinit BoundedText EMPTY_TERKIRIM{kFlag};
-constinit BoundedText EMPTY_DRAFT{kFlag};
-constinit BoundedText EMPTY_TRASH{kFlag};
-constinit BoundedText WARNING_EMPTY{kFlag};
-constinit BoundedText HAPUS_INBOX_HP_SINKRON{kFlag};
-constinit BoundedText ESCMINIMIZE{kFlag};
-constinit BoundedText WAV_SMS_TERKIRIM{30};
-constinit BoundedText WAV_SMS_GAGAL{30};
+GLOBAL_CONSTINIT BoundedText PROTEKSIPASSWORD{kFlag};
+GLOBAL_CONSTINIT BoundedText PASSWORD{10};
+GLOBAL_CONSTINIT BoundedText USECTRLL{kFlag};
+GLOBAL_CONSTINIT BoundedText KODE_ENKRIPSI{30};
+GLOBAL_CONSTINIT BoundedText EMPTY_INBOX{kFlag};
+GLOBAL_CONSTINIT BoundedText EMPTY_TERKIRIM{kFlag};
+GLOBAL_CONSTINIT BoundedText EMPTY_DRAFT{kFlag};
+GLOBAL_CONSTINIT BoundedText EMPTY_TRASH{kFlag};
+GLOBAL_CONSTINIT BoundedText WARNING_EMPTY{kFlag};
+GLOBAL_CONSTINIT BoundedText HAPUS_INBOX_HP_SINKRON{kFlag};
+GLOBAL_CONSTINIT BoundedText ESCMINIMIZE{kFlag};
+GLOBAL_CONSTINIT BoundedText WAV_SMS_TERKIRIM{30};
+GLOBAL_CONSTINIT BoundedText WAV_SMS_GAGAL{30};
 
-constinit BoundedText APPPATH{kPath};
-constinit BoundedText LOG_PROGRAM{kPath};
-constinit BoundedText CONTACT_CSV{kPath};
-constinit BoundedText CONTACT_CSV_BROWSE{kPath};
-constinit BoundedText CONTACT_TMP{kPath};
-constinit BoundedText INBOX_TMP{kPath};
-constinit BoundedText SENT_ITEM_TMP{kPath};
-constinit BoundedText HASIL_PENCARIAN{kPath};
-constinit BoundedText EXPORT_TEXT{kPath};
+GLOBAL_CONSTINIT BoundedText APPPATH{kPath};
+GLOBAL_CONSTINIT BoundedText LOG_PROGRAM{kPath};
+GLOBAL_CONSTINIT BoundedText CONTACT_CSV{kPath};
+GLOBAL_CONSTINIT BoundedText CONTACT_CSV_BROWSE{kPath};
+GLOBAL_CONSTINIT BoundedText CONTACT_TMP{kPath};
+GLOBAL_CONSTINIT BoundedText INBOX_TMP{kPath};
+GLOBAL_CONSTINIT BoundedText SENT_ITEM_TMP{kPath};
+GLOBAL_CONSTINIT BoundedText HASIL_PENCARIAN{kPath};
+GLOBAL_CONSTINIT BoundedText EXPORT_TEXT{kPath};
 
 }  // namespace glo
 
