@@ -782,6 +782,12 @@ class StoreDriver final : public Driver {
       if (liveExhausted_ && exhaustedGeneration_ == db_->generation && exhaustedForward_ == forward &&
           exhaustedFrom_ == posSerial_)
         return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
+      if (liveExhausted_ && exhaustedFrom_ == posSerial_ && exhaustedForward_ != forward && pos_ == Pos::After) {
+        // Turning round at the end (start) of the file: the first read back
+        // returns the record last read, as after stepping past it.
+        posRowid_ += forward ? -1 : 1;
+        liveExhausted_ = false;
+      }
       livePhase_ = (mode_ == Mode::Keyed && pos_ == Pos::After) ? 0 : 1;
       live_ = buildLive(forward, livePhase_);
       if (!live_) return prepareError();
@@ -866,6 +872,15 @@ void setOwnerPassword(const std::string& password) {
 std::string ownerPassword() {
   std::lock_guard<std::mutex> g(passwordMutex());
   return passwordValue();
+}
+
+Status createRecordFile(FileId id, const std::string& path) {
+  const FileDecl& d = declaration(id);
+  if (d.kind != StorageKind::RecordStore) return Status::Error(kNotSupported, errorText(kNotSupported));
+  struct stat sb;
+  if (::stat(path.c_str(), &sb) == 0 && sb.st_size > 0) return Status::Ok();
+  RecordBuffer buffer(d);
+  return makeStoreDriver(d, buffer)->create(path);
 }
 
 std::unique_ptr<Driver> makeStoreDriver(const FileDecl& decl, RecordBuffer& buffer) {

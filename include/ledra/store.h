@@ -11,7 +11,16 @@
 
 #include <string>
 
+#include "ledra/layout.h"
+#include "ledra/record_errors.h"
+
 namespace ledra {
+
+// Makes `path` an empty record file of declaration `id` (a record-store
+// declaration) under the current owner password; an existing file is left
+// as it is. For tools that prepare files the program itself never creates,
+// such as the shipped "config.dat". kPathNotFound when the folder is missing.
+Status createRecordFile(FileId id, const std::string& path);
 
 void setOwnerPassword(const std::string& password);
 std::string ownerPassword();

@@ -113,6 +113,32 @@ TEST_F(Store, DateTimeKeyListsNewestFirstAndBackwardsOldestFirst) {
   EXPECT_EQ(readAll(inb, INB::ID).size(), 4u);
   EXPECT_EQ(inb.next().code, kRecordNotAvailable);
   EXPECT_EQ(inb.next().code, kRecordNotAvailable);
+  // Turning round past the end returns the last record, in either order.
+  ASSERT_TRUE(inb.previous().ok());
+  EXPECT_EQ(inb.buffer().number(INB::ID), 4);
+  ASSERT_TRUE(inb.positionKeyStart(INB::ITANGGAL_JAM).ok());
+  EXPECT_EQ(readAll(inb, INB::ID).size(), 4u);
+  ASSERT_TRUE(inb.previous().ok());
+  EXPECT_EQ(inb.buffer().number(INB::ID), 1);
+}
+
+TEST_F(Store, ReadingGoesOnAcrossWritesFromThePosition) {
+  FileManager& con = opened(FileId::CONTACT);
+  for (int i = 1; i <= 6; ++i) addContact(con, i, std::string(1, static_cast<char>('a' + i)));  // b..g
+  ASSERT_TRUE(con.positionKeyStart(CON::INAMA).ok());
+  ASSERT_TRUE(con.next().ok());  // b
+  ASSERT_TRUE(con.next().ok());  // c
+  ASSERT_TRUE(con.remove().ok());
+  addContact(con, 10, "a");  // before the position: not met again
+  addContact(con, 11, "cc");  // after it: met
+  ASSERT_TRUE(con.positionKeyStart(CON::INAMA).ok());
+  ASSERT_TRUE(con.next().ok());
+  ASSERT_TRUE(con.next().ok());
+  EXPECT_EQ(con.buffer().text(CON::NAMA), "b");
+  addContact(con, 12, "bb");
+  std::vector<std::string> rest;
+  while (con.next().ok()) rest.push_back(con.buffer().text(CON::NAMA));
+  EXPECT_EQ(rest, (std::vector<std::string>{"bb", "cc", "d", "e", "f", "g"}));
 }
 
 TEST_F(Store, PositionByKeyValue) {
@@ -271,6 +297,23 @@ TEST_F(Store, NameBoundFilesReadTheirGlobalAtEachOpen) {
   EXPECT_EQ(n, 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/it1.tmp"));
   EXPECT_EQ(g.fileNameValue(), dir_ + "/it2.tmp");
+}
+
+TEST_F(Store, ConfigFileMadeByAToolOpensAndTakesUpperCaseKeysOnce) {
+  ASSERT_TRUE(createRecordFile(FileId::CONFIG, "config.dat").ok());
+  EXPECT_EQ(createRecordFile(FileId::CONFIG, "nofolder/config.dat").code, kPathNotFound);
+  FileManager& cfg = opened(FileId::CONFIG);
+  cfg.buffer().setText(CONF::ID_CON, "MODEM_PORT");
+  cfg.buffer().setText(CONF::ID_VALUE, "COM1");
+  ASSERT_TRUE(cfg.add().ok());
+  cfg.buffer().setText(CONF::ID_CON, "modem_port");  // the key ignores case: still a duplicate
+  EXPECT_EQ(cfg.add().code, kDuplicateKey);
+  cfg.buffer().blank();
+  cfg.buffer().setText(CONF::ID_CON, "MODEM_PORT");
+  ASSERT_TRUE(cfg.positionKeyValue(CONF::PRIMARY).ok());
+  ASSERT_TRUE(cfg.next().ok());
+  EXPECT_EQ(cfg.buffer().text(CONF::ID_VALUE), "COM1");
+  EXPECT_TRUE(display_.shown.empty());
 }
 
 TEST_F(Store, TextFilesThroughTheirAccessObjects) {
