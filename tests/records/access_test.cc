@@ -213,6 +213,19 @@ TEST_F(Access, ExclusiveFileHeldElsewhereFallsBackToReadOnly) {
   EXPECT_EQ(con.add().code, kAccessDenied);
 }
 
+TEST_F(Access, LockReleasedWithinTheRecoveryWaitOpensNormally) {
+  makeFile(FileId::CONTACT);
+  Child holder({testing::childProgram(), "hold", dir_, "CONTACT", "1"});
+  ASSERT_TRUE(holder.ready());
+  FileManager& con = access(FileId::CONTACT);
+  con.setLockRecover(30);  // far longer than the holder keeps the file
+  ASSERT_EQ(con.open(), 0);
+  long n = 0;
+  ASSERT_TRUE(con.count(n).ok());
+  EXPECT_FALSE(con.readOnly());
+  EXPECT_TRUE(display_.shown.empty());
+}
+
 TEST_F(Access, SharedOpenOfAFileHeldExclusivelyIsRefused) {
   makeFile(FileId::CONTACT);
   Child holder({testing::childProgram(), "hold", dir_, "CONTACT", "30"});
