@@ -38,6 +38,24 @@ std::vector<std::string> fieldsAfter(const std::string& line, std::string_view p
   return out;
 }
 
+// After another program set AT+CSCS="UCS2" (the setting survives on the
+// device), quoted texts come as hex UTF-16: "002B0036003200380031" for
+// "+62781". Only texts of whole 4-digit groups that all start with "00" and
+// decode to printable ASCII are taken for such hex; plain numbers never are.
+std::string fromUcs2Hex(const std::string& s) {
+  if (s.size() < 8 || s.size() % 4 != 0) return s;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); i += 4) {
+    if (s[i] != '0' || s[i + 1] != '0' || !std::isxdigit(static_cast<unsigned char>(s[i + 2])) ||
+        !std::isxdigit(static_cast<unsigned char>(s[i + 3])))
+      return s;
+    const int c = std::stoi(s.substr(i + 2, 2), nullptr, 16);
+    if (c < 0x20 || c > 0x7e) return s;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
 const std::string* lineWith(const at::Answer& a, std::string_view prefix) {
   for (const std::string& l : a.lines)
     if (l.rfind(prefix, 0) == 0) return &l;
@@ -90,7 +108,8 @@ std::string SmsModem::network() {
   const std::string* l = lineWith(r.answer, "+COPS:");
   if (!l) return {};
   const auto fields = fieldsAfter(*l, "+COPS:");
-  return fields.size() >= 3 ? unquote(fields[2]) : std::string();  // "+COPS: 0": not registered
+  // "+COPS: 0": not registered
+  return fields.size() >= 3 ? fromUcs2Hex(unquote(fields[2])) : std::string();
 }
 
 int SmsModem::batteryLevel() {
@@ -147,7 +166,7 @@ std::string SmsModem::smsc() {
   const std::string* l = lineWith(r.answer, "+CSCA:");
   if (!l) return {};
   const auto fields = fieldsAfter(*l, "+CSCA:");
-  return fields.empty() ? std::string() : unquote(fields[0]);
+  return fields.empty() ? std::string() : fromUcs2Hex(unquote(fields[0]));
 }
 
 std::string SmsModem::ownNumber() {
@@ -160,7 +179,7 @@ std::string SmsModem::ownNumber() {
   const std::string* l = lineWith(r.answer, "+CNUM:");
   if (!l) return {};  // many SIMs do not store the own number
   const auto fields = fieldsAfter(*l, "+CNUM:");
-  return fields.size() >= 2 ? unquote(fields[1]) : std::string();
+  return fields.size() >= 2 ? fromUcs2Hex(unquote(fields[1])) : std::string();
 }
 
 }  // namespace smsmodem

@@ -134,6 +134,18 @@ TEST_F(ScriptedSession, KillReleasesThePort) {
   EXPECT_EQ(call("Connect()"), "1");
 }
 
+TEST_F(ScriptedSession, TextsLeftInUcs2ByAnotherProgramAreRead) {
+  // gammu and others leave AT+CSCS="UCS2" set on the device.
+  good_.set("AT+CSCA?", lines({"+CSCA: \"002B0036003200380031003100300030\",145", "OK"}));
+  good_.set("AT+CNUM", lines({"+CNUM: \"\",\"08123456\",129", "OK"}));
+  good_.set("AT+COPS?", lines({"+COPS: 0,0,\"00540065006C006B006F006D00730065006C\",2", "OK"}));
+  start();
+  ASSERT_EQ(call("Connect()"), "1");
+  EXPECT_EQ(call("getSMSC()"), "+6281100");
+  EXPECT_EQ(call("getOwnNumber()"), "08123456");
+  EXPECT_EQ(call("getNetWork()"), "Telkomsel");
+}
+
 TEST_F(ScriptedSession, UnknownSignalAndBatteryAreMinusOne) {
   good_.set("AT+CSQ", lines({"+CSQ: 99,99", "OK"}));
   start();
