@@ -277,9 +277,25 @@ TEST_F(Access, RelationObjectCountsEachRelatedFileOncePerPass) {
   EXPECT_FALSE(access(FileId::CONTACT).physicallyOpen());
 }
 
+TEST(Module, StartingWithoutObjectsKeepsTheModulesOwn) {
+  // Start and stop are once per process: this runs in a child of its own.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    init(nullptr, nullptr);
+    const bool own = started() && &globalErrors() == &ownErrors() && iniObject() == &ownIni() &&
+                     access(FileId::CONTACT).errors() == &ownErrors();
+    _exit(own ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(Module, StartsAndStopsOnce) {
-  ErrorClass first, second;
-  IniFile ini("Tirva.INI"), other("other.INI");
+  // The objects handed in stay in use for the rest of the process.
+  static ErrorClass first, second;
+  static IniFile ini("Tirva.INI"), other("other.INI");
   EXPECT_FALSE(started());
   EXPECT_EQ(&globalErrors(), &ownErrors());
   EXPECT_EQ(iniObject(), &ownIni());
