@@ -6,6 +6,7 @@
 #include "hex.h"
 #include "pdu_codec.h"
 #include "phone_profile.h"
+#include "at_text.h"
 #include "phone_session.h"
 #include "text/utf8.h"
 #include "ucs2.h"
@@ -19,15 +20,6 @@ const char* const kStatNames[] = {"REC UNREAD", "REC READ", "STO UNSENT", "STO S
 // promises more than the line holds.
 constexpr const char* kBadPdu = "07916218010000F0040B916218214365F700004290";
 
-bool parseIndex(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 6) return false;
-  out = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + (c - '0');
-  }
-  return true;
-}
 
 // TPDU length of a stored PDU line: its octets after the service-centre field.
 int tpduLength(const std::string& hex) {
@@ -48,7 +40,6 @@ std::string textModeTime(const pdu::Timestamp& t) {
 
 int addressType(const pdu::Address& a) { return a.type; }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string stripSpace(const std::string& s) {
   std::string out;
@@ -95,8 +86,8 @@ PhoneSession::Result PhoneSession::storage(const Command& c) {
     return ok();
   }
   if (c.form == Form::Read) {
-    line("+CPMS: " + quoted(memories_[0]) + "," + usage(memories_[0]) + "," + quoted(memories_[1]) + "," +
-         usage(memories_[1]) + "," + quoted(memories_[2]) + "," + usage(memories_[2]));
+    line("+CPMS: " + inQuotes(memories_[0]) + "," + usage(memories_[0]) + "," + inQuotes(memories_[1]) + "," +
+         usage(memories_[1]) + "," + inQuotes(memories_[2]) + "," + usage(memories_[2]));
     return ok();
   }
   if (c.form != Form::Set) return cms(302);
@@ -116,10 +107,10 @@ void PhoneSession::listEntry(int index, const Slot& slot) {
     line(slot.pdu);
     return;
   }
-  const std::string stat = quoted(kStatNames[slot.stat]);
+  const std::string stat = inQuotes(kStatNames[slot.stat]);
   std::string body;
   if (const auto d = pdu::decodeDeliver(slot.pdu)) {
-    std::string head = "+CMGL: " + idx + "," + stat + "," + quoted(d->originator.text) + ",," +
+    std::string head = "+CMGL: " + idx + "," + stat + "," + inQuotes(d->originator.text) + ",," +
                        textModeTime(d->serviceCentreTime);
     if (showHeader_) head += "," + std::to_string(addressType(d->originator)) + "," + std::to_string(tpduLength(slot.pdu));
     line(head);
@@ -127,7 +118,7 @@ void PhoneSession::listEntry(int index, const Slot& slot) {
     else if (d->ud.alphabet == pdu::Alphabet::Data8) body = pdu::toHex(d->ud.data);
     else body = d->ud.text;
   } else if (const auto s = pdu::decodeSubmit(slot.pdu)) {
-    line("+CMGL: " + idx + "," + stat + "," + quoted(s->destination.text) + ",,");
+    line("+CMGL: " + idx + "," + stat + "," + inQuotes(s->destination.text) + ",,");
     body = charset_ == "UCS2" ? pdu::toHex(pdu::ucs2::encode(text::toUtf32(s->ud.text))) : s->ud.text;
   } else {
     line("+CMGL: " + idx + "," + stat + ",\"\",,");
@@ -149,9 +140,9 @@ PhoneSession::Result PhoneSession::list(const Command& c) {
     if (textMode_) {
       filter = -1;
       for (int k = 0; k < 5; ++k)
-        if (c.args == quoted(kStatNames[k])) filter = k;
+        if (c.args == inQuotes(kStatNames[k])) filter = k;
       if (filter < 0) return cms(305);
-    } else if (!parseIndex((*args)[0], filter) || filter > 4 || c.args.find('"') != std::string::npos) {
+    } else if (!parseNumber((*args)[0], filter, 6) || filter > 4 || c.args.find('"') != std::string::npos) {
       return cms(304);
     }
   }
@@ -182,7 +173,7 @@ PhoneSession::Result PhoneSession::read(const Command& c) {
   if (c.form == Form::Test) return ok();
   const auto args = splitArguments(c.args);
   int index = 0;
-  if (c.form != Form::Set || !args || args->empty() || !parseIndex((*args)[0], index)) return cms(textMode_ ? 305 : 304);
+  if (c.form != Form::Set || !args || args->empty() || !parseNumber((*args)[0], index, 6)) return cms(textMode_ ? 305 : 304);
   const std::string memory = memoryOf(0);
   auto slots = store_.load(memory);
   if (options_.badPdu && !badPduDeleted_ && !textMode_ && index == static_cast<int>(slots.size()) + 1) {
@@ -197,16 +188,16 @@ PhoneSession::Result PhoneSession::read(const Command& c) {
     line("+CMGR: " + std::to_string(s.stat) + ",," + std::to_string(tpduLength(s.pdu)));
     line(s.pdu);
   } else if (const auto d = pdu::decodeDeliver(s.pdu)) {
-    std::string head = "+CMGR: " + quoted(kStatNames[s.stat]) + "," + quoted(d->originator.text) + ",," +
+    std::string head = "+CMGR: " + inQuotes(kStatNames[s.stat]) + "," + inQuotes(d->originator.text) + ",," +
                        textModeTime(d->serviceCentreTime);
     if (showHeader_)
       head += "," + std::to_string(addressType(d->originator)) + "," + std::to_string(d->firstOctet) + "," +
-              std::to_string(d->pid) + "," + std::to_string(d->dcs) + "," + quoted(d->smsc.text) + "," +
+              std::to_string(d->pid) + "," + std::to_string(d->dcs) + "," + inQuotes(d->smsc.text) + "," +
               std::to_string(addressType(d->smsc)) + "," + std::to_string(tpduLength(s.pdu));
     line(head);
     line(charset_ == "UCS2" ? pdu::toHex(pdu::ucs2::encode(text::toUtf32(d->ud.text))) : d->ud.text);
   } else {
-    line("+CMGR: " + quoted(kStatNames[s.stat]) + ",\"\",,");
+    line("+CMGR: " + inQuotes(kStatNames[s.stat]) + ",\"\",,");
     line("");
   }
   if (s.stat == 0) {
@@ -228,9 +219,9 @@ PhoneSession::Result PhoneSession::remove(const Command& c) {
   }
   const auto args = splitArguments(c.args);
   int index = 0, flag = 0;
-  if (c.form != Form::Set || !args || args->empty() || args->size() > 2 || !parseIndex((*args)[0], index))
+  if (c.form != Form::Set || !args || args->empty() || args->size() > 2 || !parseNumber((*args)[0], index, 6))
     return cms(textMode_ ? 305 : 304);
-  if (args->size() == 2 && (!parseIndex((*args)[1], flag) || flag > 4)) return cms(textMode_ ? 305 : 304);
+  if (args->size() == 2 && (!parseNumber((*args)[1], flag, 6) || flag > 4)) return cms(textMode_ ? 305 : 304);
   if (flag == 0) {
     if (options_.badPdu && index == static_cast<int>(slots.size()) + 1) {
       badPduDeleted_ = true;
@@ -261,7 +252,7 @@ PhoneSession::Result PhoneSession::send(const Command& c) {
     prompt_ = Prompt::Text;
   } else {
     int length = 0;
-    if (!parseIndex((*args)[0], length) || length < 7 || length > 164) return cms(304);
+    if (!parseNumber((*args)[0], length, 6) || length < 7 || length > 164) return cms(304);
     promptLength_ = length;
     prompt_ = Prompt::Pdu;
   }
@@ -323,7 +314,7 @@ PhoneSession::Result PhoneSession::serviceCentre(const Command& c) {
   const std::string number = serviceCentre_.empty() ? profile::kServiceCentre : serviceCentre_;
   if (c.form == Form::Test) return ok();
   if (c.form == Form::Read) {
-    line("+CSCA: " + quoted(number) + "," + (number[0] == '+' ? "145" : "129"));
+    line("+CSCA: " + inQuotes(number) + "," + (number[0] == '+' ? "145" : "129"));
     return ok();
   }
   const auto args = splitArguments(c.args);

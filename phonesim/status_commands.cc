@@ -3,28 +3,19 @@
 #include <string>
 
 #include "phone_profile.h"
+#include "at_text.h"
 #include "phone_session.h"
 
 namespace phonesim {
 namespace {
 
-bool parseInt(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9) return false;
-  out = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + (c - '0');
-  }
-  return true;
-}
 
 // The single numeric argument of a Set form, within [lo, hi].
 bool oneNumber(const Command& c, int lo, int hi, int& out) {
   const auto args = splitArguments(c.args);
-  return args && !args->empty() && parseInt((*args)[0], out) && out >= lo && out <= hi;
+  return args && !args->empty() && parseNumber((*args)[0], out) && out >= lo && out <= hi;
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
@@ -126,13 +117,13 @@ PhoneSession::Result PhoneSession::network(const Command& c) {
       const std::string name = copsFormat_ == 2   ? profile::kOperatorNumeric
                                : copsFormat_ == 1 ? "TIRVA"
                                                   : profile::kOperator;
-      line("+COPS: 0," + std::to_string(copsFormat_) + "," + quoted(name) + ",2");
+      line("+COPS: 0," + std::to_string(copsFormat_) + "," + inQuotes(name) + ",2");
     } else if (f == Form::Set) {
       const auto args = splitArguments(c.args);
       int mode = 0, format = 0;
-      if (!args || args->empty() || !parseInt((*args)[0], mode) || mode > 4) return unsupported();
+      if (!args || args->empty() || !parseNumber((*args)[0], mode) || mode > 4) return unsupported();
       if (args->size() > 1 && !(*args)[1].empty()) {
-        if (!parseInt((*args)[1], format) || format > 2) return unsupported();
+        if (!parseNumber((*args)[1], format) || format > 2) return unsupported();
         copsFormat_ = format;
       }
     } else {
@@ -146,7 +137,7 @@ PhoneSession::Result PhoneSession::network(const Command& c) {
     else if (f != Form::Set) return unsupported();
     else {
       const auto args = splitArguments(c.args);
-      if (!args || args->empty() || !parseInt((*args)[0], v) || (v != 0 && v != 1 && v != 4))
+      if (!args || args->empty() || !parseNumber((*args)[0], v) || (v != 0 && v != 1 && v != 4))
         return unsupported();
     }
     return ok();
@@ -175,7 +166,7 @@ PhoneSession::Result PhoneSession::pin(const Command& c) {
   }
   // SIM PUK: any eight-digit PUK with a new PIN unlocks it.
   int ignored = 0;
-  if (args->size() == 2 && (*args)[0].size() == 8 && parseInt((*args)[0], ignored) && !(*args)[1].empty()) {
+  if (args->size() == 2 && (*args)[0].size() == 8 && parseNumber((*args)[0], ignored) && !(*args)[1].empty()) {
     options_.pin = (*args)[1];
     sim_ = Sim::Ready;
     pinAttempts_ = 3;
@@ -198,7 +189,7 @@ PhoneSession::Result PhoneSession::settings(const Command& c) {
   if (n == "+CSCS") {
     static const char* const kSets[] = {"GSM", "IRA", "HEX", "UCS2", "8859-1", "PCCP437"};
     if (f == Form::Test) line("+CSCS: (\"GSM\",\"IRA\",\"HEX\",\"UCS2\",\"8859-1\",\"PCCP437\")");
-    else if (f == Form::Read) line("+CSCS: " + quoted(charset_));
+    else if (f == Form::Read) line("+CSCS: " + inQuotes(charset_));
     else if (f == Form::Set) {
       const auto args = splitArguments(c.args);
       if (!args || args->size() != 1) return unsupported();

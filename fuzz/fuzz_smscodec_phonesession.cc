@@ -1,0 +1,70 @@
+// Fuzzes the virtual phone's AT dialogue (which stands on the PDU codec):
+// arbitrary bytes from a client, in arbitrary fragments, must never crash
+// the session, whatever the fault switches. The session's sources are
+// compiled in directly, as the phone is a program rather than a library.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "../phonesim/command_line.cc"
+#include "../phonesim/message_store.cc"
+#include "../phonesim/options.cc"
+#include "../phonesim/phone_session.cc"
+#include "../phonesim/sms_commands.cc"
+#include "../phonesim/status_commands.cc"
+
+namespace {
+
+const std::string& stateDir() {
+  static const std::string dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "phonesession-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+  }();
+  return dir;
+}
+
+void resetState() {
+  std::ofstream(stateDir() + "/SM.txt", std::ios::trunc)
+      << "0 06917228195339040B917228214365F700003130805120618005D4F29C2E03\n"
+         "\n"
+         "1 07919730071111F10414D04937BD2C7797E9D3E614000811309291024061080442043504410442\n"
+         "0 ZZ not a pdu\n";
+  std::ofstream(stateDir() + "/ME.txt", std::ios::trunc) << "1 0004\n";
+  std::filesystem::remove(stateDir() + "/sent.txt");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  resetState();
+  phonesim::Options o;
+  o.link = "unused";
+  o.stateDir = stateDir();
+  const std::uint8_t flags = data[0];
+  if (flags & 1) o.pin = "1234";
+  if (flags & 2) o.failSend = true;
+  if (flags & 4) o.urcStorm = true;
+  if (flags & 8) o.badPdu = true;
+  if (flags & 16) o.garbageOn.push_back("+CSQ");
+  if (flags & 32) o.hangOn = "+CMGL";
+  const std::size_t fragment = 1 + data[1] % 32;
+  phonesim::PhoneSession session(o, phonesim::MessageStore(o.stateDir));
+  std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+  while (!input.empty() && !session.vanished()) {
+    std::string_view piece = input.substr(0, fragment);
+    while (!piece.empty()) {
+      const std::size_t used = session.consume(piece);
+      if (used == 0 || used > piece.size()) std::abort();
+      piece.remove_prefix(used);
+      (void)session.takeOutput();
+    }
+    input.remove_prefix(std::min(fragment, input.size()));
+  }
+  return 0;
+}
