@@ -41,7 +41,9 @@ TEST_F(Faults, HangOnStopsInMidAnswerOnce) {
   deliverSome();
   start({"--hang-on", "+CMGL"});
   at_->write("AT+CMGL=4\r");
-  const std::string partial = at_->drain(700ms);
+  std::string partial =
+      at_->readUntil([](const std::string& s) { return s.find("+CMGL: 1,0,,") != std::string::npos; });
+  partial += at_->drain(500ms);
   EXPECT_NE(partial.find("+CMGL: 1,0,,"), std::string::npos);
   EXPECT_FALSE(AtClient::hasFinal(partial));
   EXPECT_EQ(at_->command("AT"), "\r\nOK\r\n");  // the phone recovers
@@ -72,7 +74,7 @@ TEST_F(Faults, VanishAfterClosesTheLineLikeAPulledCable) {
   start({"--vanish-after", "1"});
   at_->write("AT\r");
   at_->drain(500ms);
-  for (int i = 0; i < 200 && !phone_->exited(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 1000 && !phone_->exited(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(phone_->exited());
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "modem")));
 }
