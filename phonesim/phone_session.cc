@@ -238,6 +238,7 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
   if (n == "+CMGR") return read(c);
   if (n == "+CMGD") return remove(c);
   if (n == "+CMGS") return send(c);
+  if (n == "+CMGW") return write(c);
   if (n == "+CSCA") return serviceCentre(c);
   return settings(c);
 }

@@ -78,7 +78,11 @@ class PhoneSession {
   Result remove(const Command& c);
   Result send(const Command& c);
   Result serviceCentre(const Command& c);
+  Result write(const Command& c);
+  Result prompt(const Command& c, bool storing);
+  Result typedPdus(const std::string& body, bool textMessage, bool storing, std::vector<std::string>& pdus);
   Result sendFinished(const std::string& body, bool textMessage);
+  Result writeFinished(const std::string& body, bool textMessage);
   void listEntry(int index, const Slot& slot);
   std::string memoryOf(int which) const;
   int capacity(const std::string& memory) const;
@@ -120,6 +124,8 @@ class PhoneSession {
   std::string promptBody_;
   int promptLength_ = 0;
   std::string promptNumber_;
+  bool promptStores_ = false;  // AT+CMGW: the message goes to memory, not out
+  int promptStat_ = 2;
   bool hangThisSend_ = false;
   int messageReference_ = 0;
   bool badPduDeleted_ = false;

@@ -241,21 +241,37 @@ PhoneSession::Result PhoneSession::remove(const Command& c) {
   return ok();
 }
 
-PhoneSession::Result PhoneSession::send(const Command& c) {
+PhoneSession::Result PhoneSession::send(const Command& c) { return prompt(c, false); }
+
+PhoneSession::Result PhoneSession::write(const Command& c) { return prompt(c, true); }
+
+// AT+CMGS=<length> / AT+CMGW=<length>[,<stat>] in PDU mode,
+// AT+CMGS="<number>" / AT+CMGW="<number>"[,<type>[,"<stat>"]] in text mode.
+PhoneSession::Result PhoneSession::prompt(const Command& c, bool storing) {
   if (c.form == Form::Test) return ok();
   if (c.form != Form::Set) return cms(textMode_ ? 305 : 304);
   const auto args = splitArguments(c.args);
   if (!args || args->empty()) return cms(textMode_ ? 305 : 304);
+  promptStat_ = 2;
   if (textMode_) {
     if (c.args.empty() || c.args[0] != '"' || (*args)[0].empty()) return cms(305);
+    if (storing && args->size() > 2) {
+      promptStat_ = -1;
+      for (int k = 0; k < 4; ++k)
+        if ((*args)[2] == kStatNames[k]) promptStat_ = k;
+      if (promptStat_ < 0) return cms(305);
+    }
     promptNumber_ = (*args)[0];
     prompt_ = Prompt::Text;
   } else {
     int length = 0;
     if (!parseNumber((*args)[0], length, 6) || length < 7 || length > 164) return cms(304);
+    if (storing && args->size() > 1 && (!parseNumber((*args)[1], promptStat_, 1) || promptStat_ > 3))
+      return cms(304);
     promptLength_ = length;
     prompt_ = Prompt::Pdu;
   }
+  promptStores_ = storing;
   promptBody_.clear();
   return Result{Result::Prompt};
 }
@@ -272,41 +288,60 @@ void PhoneSession::onPromptEnd(bool send) {
     answered_ = true;
     return;
   }
-  finish(sendFinished(body, textMessage));
+  finish(promptStores_ ? writeFinished(body, textMessage) : sendFinished(body, textMessage));
 }
 
-PhoneSession::Result PhoneSession::sendFinished(const std::string& raw, bool textMessage) {
-  if (raw.size() > 4096) return cms(textMode_ ? 305 : 304);
-  std::vector<std::string> pdus;
+PhoneSession::Result PhoneSession::typedPdus(const std::string& raw, bool textMessage, bool storing,
+                                             std::vector<std::string>& pdus) {
+  if (raw.size() > 4096) return cms(textMessage ? 305 : 304);
   if (!textMessage) {
     const std::string hex = stripSpace(raw);
     if (!isHex(hex)) return cms(304);
     const auto bytes = pdu::leadingHexBytes(hex);
     const std::size_t smsc = bytes[0] + 1u;
     if (smsc >= bytes.size() || static_cast<int>(bytes.size() - smsc) != promptLength_) return cms(304);
-    if (!pdu::decodeSubmit(hex)) return cms(304);
+    // A phone stores received messages too; it sends only SMS-SUBMIT.
+    if (!pdu::decodeSubmit(hex) && !(storing && pdu::decodeDeliver(hex))) return cms(304);
     pdus.push_back(hex);
-  } else {
-    std::string text = raw;
-    if (charset_ == "UCS2") {
-      const std::string hex = stripSpace(raw);
-      if (!isHex(hex)) return cms(305);
-      text = pdu::ucs2::decode(pdu::leadingHexBytes(hex));
-    } else if (!text::isValidUtf8(text)) {
-      text = text::windows1252ToUtf8(text);
-    }
-    pdu::SubmitOptions o;
-    o.relativeValidity = 167;
-    for (const auto& p : pdu::encodeSubmit(promptNumber_, text, o)) pdus.push_back(p.hex);
-    if (pdus.empty()) return cms(305);
+    return ok();
   }
+  std::string text = raw;
+  if (charset_ == "UCS2") {
+    const std::string hex = stripSpace(raw);
+    if (!isHex(hex)) return cms(305);
+    text = pdu::ucs2::decode(pdu::leadingHexBytes(hex));
+  } else if (!text::isValidUtf8(text)) {
+    text = text::windows1252ToUtf8(text);
+  }
+  pdu::SubmitOptions o;
+  o.relativeValidity = 167;
+  for (const auto& p : pdu::encodeSubmit(promptNumber_, text, o)) pdus.push_back(p.hex);
   promptNumber_.clear();
+  return pdus.empty() ? cms(305) : ok();
+}
+
+PhoneSession::Result PhoneSession::sendFinished(const std::string& raw, bool textMessage) {
+  std::vector<std::string> pdus;
+  if (const Result r = typedPdus(raw, textMessage, false, pdus); r.kind != Result::Ok) return r;
   if (options_.failSend) return cms(500);
   for (const auto& p : pdus) {
     if (!store_.appendSent(p)) return cms(300);
     messageReference_ = (messageReference_ + 1) % 256;
   }
   line("+CMGS: " + std::to_string(messageReference_));
+  return ok();
+}
+
+PhoneSession::Result PhoneSession::writeFinished(const std::string& raw, bool textMessage) {
+  std::vector<std::string> pdus;
+  if (const Result r = typedPdus(raw, textMessage, true, pdus); r.kind != Result::Ok) return r;
+  const std::string memory = memories_[1];
+  int used = 0;
+  for (const auto& s : store_.load(memory)) used += s.used() ? 1 : 0;
+  if (used + static_cast<int>(pdus.size()) > capacity(memory)) return cms(322);
+  const auto indices = store_.store(memory, pdus, promptStat_);
+  if (!indices) return cms(300);
+  line("+CMGW: " + std::to_string(indices->back()));
   return ok();
 }
 

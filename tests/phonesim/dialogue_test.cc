@@ -301,7 +301,7 @@ TEST_F(Dialogue, RefusedAndCancelledSendsStoreNothing) {
   const Row rows[] = {
       {"length does not match", "AT+CMGS=23", hello + "\x1A", "\r\n+CMS ERROR: 304\r\n"},
       {"not hex", "AT+CMGS=24", "hello world\x1A", "\r\n+CMS ERROR: 304\r\n"},
-      {"a DELIVER, not a SUBMIT", "AT+CMGS=30",
+      {"a DELIVER, not a SUBMIT", "AT+CMGS=24",
        "06917228195339040B917228214365F700003130805120618005D4F29C2E03\x1A", "\r\n+CMS ERROR: 304\r\n"},
       {"ESC cancels", "AT+CMGS=24", hello + "\x1B", "\r\nOK\r\n"},
   };
@@ -322,6 +322,30 @@ TEST_F(Dialogue, FailSendRefusesEverySend) {
   at_->write("0001000B917228001011F100000CC8329BFD065DDF72363904\x1A");
   EXPECT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMS ERROR: 500\r\n");
   EXPECT_FALSE(fs::exists(dir_ / "sent.txt"));
+}
+
+TEST_F(Dialogue, WritingToMemory) {
+  startQuiet();
+  ASSERT_EQ(at_->command("AT+CPMS=\"SM\",\"ME\""), "\r\n+CPMS: 0,500,0,1000,0,500\r\n\r\nOK\r\n");
+  const std::string draft = "0001000B917228001011F100000CC8329BFD065DDF72363904";
+  ASSERT_EQ(at_->command("AT+CMGW=24"), "\r\n> ");
+  at_->write(draft + "\x1A");
+  EXPECT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGW: 1\r\n\r\nOK\r\n");
+  const std::string received = "06917228195339040B917228214365F700003130805120618005D4F29C2E03";
+  ASSERT_EQ(at_->command("AT+CMGW=24,1"), "\r\n> ");
+  at_->write(received + "\x1A");
+  EXPECT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGW: 2\r\n\r\nOK\r\n");
+  ASSERT_EQ(at_->command("AT+CMGW=24,7"), "\r\n+CMS ERROR: 304\r\n");
+  EXPECT_EQ(readLines(dir_ / "ME.txt"), (std::vector<std::string>{"2 " + draft, "1 " + received}));
+  EXPECT_FALSE(fs::exists(dir_ / "sent.txt"));  // written, not sent
+
+  ASSERT_EQ(at_->command("AT+CMGF=1"), "\r\nOK\r\n");
+  ASSERT_EQ(at_->command("AT+CMGW=\"+62811\",145,\"STO SENT\""), "\r\n> ");
+  at_->write("kept as sent\x1A");
+  EXPECT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGW: 3\r\n\r\nOK\r\n");
+  ASSERT_EQ(at_->command("AT+CPMS=\"ME\""), "\r\n+CPMS: 3,1000,3,1000,0,500\r\n\r\nOK\r\n");
+  EXPECT_EQ(at_->command("AT+CMGL=\"STO SENT\""),
+            "\r\n+CMGL: 3,\"STO SENT\",\"+62811\",,\r\nkept as sent\r\n\r\nOK\r\n");
 }
 
 TEST_F(Dialogue, TextMode) {

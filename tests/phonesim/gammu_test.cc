@@ -133,6 +133,20 @@ TEST_F(Gammu, SendsShortLongAndUnicodeTexts) {
   EXPECT_GE(readLines(dir_ / "sent.txt").size(), 1u + 3u + 4u);
 }
 
+TEST_F(Gammu, SavesAMessageAndReadsItBack) {
+  startPhone();
+  const RunResult saved = gammu({"savesms", "TEXT", "-text", "written by gammu", "-sender", "+62811"});
+  EXPECT_EQ(saved.status, 0) << saved.out;
+  const auto lines = readLines(dir_ / "SM.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  const auto d = pdu::decodeDeliver(lines[0].substr(2));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->ud.text, "written by gammu");
+  EXPECT_EQ(d->originator.text, "+62811");
+  const RunResult all = gammu({"getallsms"});
+  EXPECT_NE(all.out.find("written by gammu"), std::string::npos) << all.out;
+}
+
 TEST_F(Gammu, SeesTheSimAskForItsPin) {
   phone_ = std::make_unique<PhoneProcess>(dir_, std::vector<std::string>{"--pin", "2468"});
   ASSERT_TRUE(phone_->ready());
