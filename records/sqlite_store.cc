@@ -22,6 +22,7 @@
 // statement that walks the index in key order (with the rowid breaking ties);
 // after a write or a change of direction the statement is rebuilt from the
 // last position with index range conditions, never OFFSET.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -371,6 +372,28 @@ Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, in
 
 using Value = std::variant<std::int64_t, std::string>;
 
+// Removes files "<name>.new-XXXXXX" left by creations that were killed: a
+// draft whose lock can be taken has no maker any more.
+void removeAbandonedDrafts(const std::string& folder, const std::string& prefix) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string draft = folder + "/" + name;
+    int fd = ::open(draft.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(draft.c_str());
+      unlink((draft + "-wal").c_str());
+      unlink((draft + "-shm").c_str());
+      unlink((draft + "-journal").c_str());
+    }
+    ::close(fd);
+  }
+  closedir(dir);
+}
+
 class StoreDriver final : public Driver {
  public:
   StoreDriver(const FileDecl& decl, RecordBuffer& buffer) : d_(decl), buf_(buffer) {}
@@ -394,6 +417,7 @@ class StoreDriver final : public Driver {
   Status create(const std::string& path) override {
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    removeAbandonedDrafts(folder, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-");
     std::string tmp = path + ".new-XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {
@@ -401,6 +425,7 @@ class StoreDriver final : public Driver {
       return {kAccessDenied, errorText(kAccessDenied), errno, std::strerror(errno)};
     }
     fchmod(fd, 0600);
+    flock(fd, LOCK_EX);  // marks the draft as being made (see removeAbandonedDrafts)
     unsigned char saltBytes[16];
     randombytes_buf(saltBytes, sizeof saltBytes);
     const std::string salt = hex(saltBytes, sizeof saltBytes);

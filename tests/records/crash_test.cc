@@ -50,7 +50,9 @@ TEST_F(Crash, KilledBatchesAreAllOrNothing) {
       ASSERT_TRUE(child.started());
       // Half the rounds kill as soon as the child runs (during its open or
       // the file's creation), the rest once it is writing.
-      if (round % 2) ASSERT_TRUE(child.ready()) << "round " << round;
+      if (round % 2) {
+        ASSERT_TRUE(child.ready()) << "round " << round;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
       child.kill(SIGKILL);
     }
@@ -62,6 +64,9 @@ TEST_F(Crash, KilledBatchesAreAllOrNothing) {
     if (HasFailure()) break;
   }
   EXPECT_TRUE(titles().empty());  // no open ever needed a repair
+  // Creations cut short leave nothing behind once a file has been made.
+  for (const auto& e : std::filesystem::directory_iterator("data"))
+    EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << e.path();
   EXPECT_GT(killsMidWrite, kRounds / 4);  // the children did get to write
   std::printf("batches stored: INBOX %ld, DRAFT_MULTI %ld\n", inboxBatches, multiBatches);
 }
