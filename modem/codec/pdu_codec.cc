@@ -33,6 +33,13 @@ bool setError(std::string* error, const char* reason) {
 
 }  // namespace
 
+int validityMinutes(std::uint8_t v) {
+  if (v <= 143) return (v + 1) * 5;
+  if (v <= 167) return 12 * 60 + (v - 143) * 30;
+  if (v <= 196) return (v - 166) * 24 * 60;
+  return (v - 192) * 7 * 24 * 60;
+}
+
 MessageType peekType(std::string_view hex) {
   const auto bytes = leadingHexBytes(hex);
   ByteReader r(bytes);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,12 @@ struct SubmitOptions {
 std::vector<Pdu> encodeSubmit(std::string_view destination, std::string_view utf8Text,
                               const SubmitOptions& options = {});
 
+// Encodes raw octets as 8-bit data (DCS 0x04; 0x14 when flash): up to 140
+// octets in one SMS, else parts of 134 octets (133 with a 16-bit reference).
+// Empty in the same cases as encodeSubmit.
+std::vector<Pdu> encodeSubmitData(std::string_view destination, std::span<const std::uint8_t> data,
+                                  const SubmitOptions& options = {});
+
 struct DeliverOptions {
   Timestamp time;
   bool flash = false;
@@ -143,5 +150,13 @@ struct DeliverOptions {
 // characters outside the GSM alphabet) or the text needs more than 255 parts.
 std::vector<Pdu> encodeDeliver(std::string_view originator, std::string_view utf8Text,
                                const DeliverOptions& options = {});
+
+// 8-bit data as received (forceUcs2 is ignored); see encodeSubmitData.
+std::vector<Pdu> encodeDeliverData(std::string_view originator, std::span<const std::uint8_t> data,
+                                   const DeliverOptions& options = {});
+
+// Minutes a relative validity octet stands for: 0-143 (v+1) x 5 min,
+// 144-167 12 h + (v-143) x 30 min, 168-196 (v-166) days, 197-255 (v-192) weeks.
+int validityMinutes(std::uint8_t relativeValidity);
 
 }  // namespace pdu

@@ -291,6 +291,62 @@ TEST(PduEncode, TrapCharactersGetTheirOwnSeptets) {
   EXPECT_EQ(p[0].hex.substr(p[0].hex.size() - 10), "0400418404");
 }
 
+TEST(PduEncode, EightBitData) {
+  struct Row {
+    std::size_t size;
+    bool sixteen;
+    std::size_t parts;
+    std::size_t firstPart;
+  };
+  const Row rows[] = {{0, false, 1, 0}, {140, false, 1, 140}, {141, false, 2, 134}, {300, true, 3, 133}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.size);
+    std::vector<std::uint8_t> data(r.size);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+    pdu::SubmitOptions o;
+    o.sixteenBitReference = r.sixteen;
+    o.flash = true;
+    const auto pdus = pdu::encodeSubmitData("+62811", data, o);
+    ASSERT_EQ(pdus.size(), r.parts);
+    std::vector<std::uint8_t> joined;
+    for (std::size_t i = 0; i < pdus.size(); ++i) {
+      const auto s = pdu::decodeSubmit(pdus[i].hex);
+      ASSERT_TRUE(s);
+      EXPECT_EQ(s->dcs, 0x14);
+      EXPECT_EQ(s->ud.alphabet, Alphabet::Data8);
+      EXPECT_TRUE(s->ud.text.empty());
+      if (i == 0) {
+        EXPECT_EQ(s->ud.data.size(), r.firstPart);
+      }
+      joined.insert(joined.end(), s->ud.data.begin(), s->ud.data.end());
+    }
+    EXPECT_EQ(joined, data);
+
+    pdu::DeliverOptions d;
+    d.sixteenBitReference = r.sixteen;
+    const auto delivered = pdu::encodeDeliverData("Bank", data, d);
+    ASSERT_EQ(delivered.size(), r.parts);
+    std::vector<std::uint8_t> received;
+    for (const auto& p : delivered) {
+      const auto m = pdu::decodeDeliver(p.hex);
+      ASSERT_TRUE(m);
+      received.insert(received.end(), m->ud.data.begin(), m->ud.data.end());
+    }
+    EXPECT_EQ(received, data);
+  }
+}
+
+TEST(PduEncode, ValidityMinutes) {
+  struct Row {
+    std::uint8_t v;
+    int minutes;
+  };
+  const Row rows[] = {{0, 5},           {143, 720},          {144, 750},           {167, 1440},
+                      {0xA7, 24 * 60},  {168, 2 * 1440},     {196, 30 * 1440},     {197, 5 * 7 * 1440},
+                      {255, 63 * 7 * 1440}};
+  for (const auto& r : rows) EXPECT_EQ(pdu::validityMinutes(r.v), r.minutes) << int(r.v);
+}
+
 TEST(PduEncode, RefusesWhatCannotBeAddressed) {
   const char* bad[] = {"", "+", "abc", "0812x", "123456789012345678901", "   "};
   for (const char* number : bad) {
