@@ -293,6 +293,35 @@ void releaseUse(const std::shared_ptr<Database>& d, bool exclusive) {
   }
 }
 
+// Removes files "<name>.new-XXXXXX" left by creations that were killed: a
+// draft whose lock can be taken has no maker any more.
+void removeAbandonedDrafts(const std::string& folder, const std::string& prefix) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string draft = folder + "/" + name;
+    int fd = ::open(draft.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(draft.c_str());
+      unlink((draft + "-wal").c_str());
+      unlink((draft + "-shm").c_str());
+      unlink((draft + "-journal").c_str());
+    }
+    ::close(fd);
+  }
+  closedir(dir);
+}
+
+// Folder and file name of a path.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
 // Finds or opens the shared connection of `path` and counts one user.
 Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, int waitSeconds, bool checkKeysToo,
                std::shared_ptr<Database>& out) {
@@ -328,6 +357,8 @@ Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, in
   }
   g.unlock();
 
+  auto [folder, name] = splitPath(key);
+  removeAbandonedDrafts(folder, name + ".new-");
   auto d = std::make_shared<Database>();
   d->path = key;
   d->lockFd = ::open(key.c_str(), O_RDWR | O_CLOEXEC);
@@ -372,28 +403,6 @@ Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, in
 
 using Value = std::variant<std::int64_t, std::string>;
 
-// Removes files "<name>.new-XXXXXX" left by creations that were killed: a
-// draft whose lock can be taken has no maker any more.
-void removeAbandonedDrafts(const std::string& folder, const std::string& prefix) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* e = readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string draft = folder + "/" + name;
-    int fd = ::open(draft.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      unlink(draft.c_str());
-      unlink((draft + "-wal").c_str());
-      unlink((draft + "-shm").c_str());
-      unlink((draft + "-journal").c_str());
-    }
-    ::close(fd);
-  }
-  closedir(dir);
-}
-
 class StoreDriver final : public Driver {
  public:
   StoreDriver(const FileDecl& decl, RecordBuffer& buffer) : d_(decl), buf_(buffer) {}
@@ -415,9 +424,8 @@ class StoreDriver final : public Driver {
   // then linked into place, so that no process - and no kill - ever sees a
   // half-made file under the real name.
   Status create(const std::string& path) override {
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    removeAbandonedDrafts(folder, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-");
+    const auto [folder, name] = splitPath(path);
+    removeAbandonedDrafts(folder, name + ".new-");
     std::string tmp = path + ".new-XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) {

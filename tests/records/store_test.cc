@@ -285,6 +285,18 @@ TEST_F(Store, FilesArePlainSqliteOwnerOnly) {
   sqlite3_close(db);
 }
 
+TEST_F(Store, DraftsOfKilledCreationsAreCleared) {
+  std::ofstream("data/inbox.dat.new-Ab12Cd") << "half made";
+  std::ofstream("data/inbox.dat.new-Ab12Cd-wal") << "log";
+  std::ofstream("data/inbox.dat.keep") << "not a draft";
+  FileManager& inb = opened(FileId::INBOX);
+  long n = -1;
+  ASSERT_TRUE(inb.count(n).ok());
+  EXPECT_FALSE(std::filesystem::exists("data/inbox.dat.new-Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists("data/inbox.dat.new-Ab12Cd-wal"));
+  EXPECT_TRUE(std::filesystem::exists("data/inbox.dat.keep"));
+}
+
 TEST_F(Store, NameBoundFilesReadTheirGlobalAtEachOpen) {
   glo::INBOX_TMP = dir_ + "/it1.tmp";
   FileManager& f = opened(FileId::INBOX_TMP);
