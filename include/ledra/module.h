@@ -36,6 +36,13 @@ ErrorClass& ownErrors();
 IniFile* iniObject();
 IniFile& ownIni();
 
+// The exports of the module map onto these calls:
+//   $<label>                       declaration(FileId::<label>)   (ledra/layout.h)
+//   <label>$<prefix>:RECORD        buffer(FileId::<label>)
+//   <label>$TYPE$<prefix>:RECORD   declaration(FileId::<label>).fields
+//   <label>$<key name>             <prefix>::<key> handles, declaration(...).keys
+//   $ACCESS:<label>                access(FileId::<label>)
+//   $RELATE:<label>                relate(FileId::<label>)
 // $ACCESS:<label> and $RELATE:<label> of the calling thread.
 FileManager& access(FileId id);
 RelationManager& relate(FileId id);
