@@ -1,9 +1,12 @@
 // Fuzzes the PDU codec: the decoders on arbitrary hex text and on arbitrary
-// octets, and encode -> decode round trips of arbitrary text. The first input
+// octets, and encode -> decode round trips of arbitrary text and data. The first input
 // byte picks the mode; the decoders must answer "message or reason" and
 // never read out of bounds, and a round trip must give the text back.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -48,7 +51,7 @@ void roundTrip(const std::vector<pdu::Pdu>& pdus, const std::string& expected, D
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::uint8_t mode = data[0] % 3;
+  const std::uint8_t mode = data[0] % 4;
   const std::uint8_t flags = data[1];
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   switch (mode) {
@@ -58,6 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
       decodeAll(pdu::toHex({data + 2, size - 2}));
       break;
+    case 2: {
+      const std::span<const std::uint8_t> bytes(data + 2, size - 2);
+      pdu::SubmitOptions so;
+      so.sixteenBitReference = flags & 2;
+      std::vector<std::uint8_t> joined;
+      for (const auto& p : pdu::encodeSubmitData("0812", bytes, so)) {
+        const auto s = pdu::decodeSubmit(p.hex);
+        check(s.has_value() && s->ud.alphabet == pdu::Alphabet::Data8);
+        joined.insert(joined.end(), s->ud.data.begin(), s->ud.data.end());
+      }
+      check(joined.size() == bytes.size() && std::equal(joined.begin(), joined.end(), bytes.begin()));
+      break;
+    }
     default: {
       // Invalid UTF-8 bytes become U+FFFD on the way in.
       const std::string expected = text::toUtf8(text::toUtf32(rest));
