@@ -61,6 +61,7 @@ int serve(const Options& options) {
   std::deque<Chunk> out;
   std::size_t queued = 0;
   Clock::time_point busyUntil = Clock::now();
+  Clock::time_point nextLook = Clock::now();
   const auto delay = std::chrono::milliseconds(options.delayMs);
 
   while (!gStop) {
@@ -85,6 +86,14 @@ int serve(const Options& options) {
       }
     }
     if (session.vanished()) break;
+    if (pending.empty() && out.empty() && session.announcing() && Clock::now() >= nextLook) {
+      session.announceNewMessages();
+      nextLook = Clock::now() + std::chrono::milliseconds(200);
+      if (std::string urc = session.takeOutput(); !urc.empty()) {
+        queued += urc.size();
+        out.push_back({Clock::now(), std::move(urc)});
+      }
+    }
     if (queued > kMaxQueued) {
       out.clear();
       queued = 0;
@@ -106,6 +115,9 @@ int serve(const Options& options) {
       return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t - later).count()) + 1;
     };
     if (!out.empty() && out.front().due > later) timeoutMs = untilMs(out.front().due);
+    // A phone that announces new messages looks at its memory now and then.
+    constexpr int kAnnounceMs = 200;
+    if (session.announcing()) timeoutMs = timeoutMs < 0 ? kAnnounceMs : std::min(timeoutMs, kAnnounceMs);
     if (!pending.empty() && busyUntil > later) {
       const int t = untilMs(busyUntil);
       timeoutMs = timeoutMs < 0 ? t : std::min(timeoutMs, t);

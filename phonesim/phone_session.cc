@@ -216,6 +216,29 @@ void PhoneSession::finish(const Result& r) {
   lines_.clear();
   output_ += out;
   answered_ = true;
+  // What this command stored or deleted is no news to announce.
+  if (cnmiMt_ > 0) noteStoredMessages();
+}
+
+void PhoneSession::noteStoredMessages() {
+  knownMemory_ = memories_[2];
+  knownSlots_.clear();
+  for (const auto& s : store_.load(knownMemory_)) knownSlots_.push_back(s.used());
+}
+
+void PhoneSession::announceNewMessages() {
+  if (!announcing() || prompt_ != Prompt::None || !input_.empty()) return;
+  if (knownMemory_ != memories_[2]) return noteStoredMessages();
+  const auto slots = store_.load(knownMemory_);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const bool known = k < knownSlots_.size() && knownSlots_[k];
+    if (slots[k].used() && !known) {
+      output_ += verbose_ ? "\r\n" : "";
+      output_ += "+CMTI: \"" + knownMemory_ + "\"," + std::to_string(k + 1) + "\r\n";
+    }
+  }
+  knownSlots_.assign(slots.size(), false);
+  for (std::size_t k = 0; k < slots.size(); ++k) knownSlots_[k] = slots[k].used();
 }
 
 PhoneSession::Result PhoneSession::run(const Command& c) {

@@ -40,6 +40,15 @@ class PhoneSession {
   // Set by --vanish-after: the line must be closed now.
   bool vanished() const { return vanished_; }
 
+  // Whether the phone announces new messages (AT+CNMI with <mt> 1 or more),
+  // so that the event loop should call announceNewMessages() now and then.
+  bool announcing() const { return cnmiMt_ > 0 && !silent_ && !vanished_; }
+
+  // Between commands: "+CMTI: <mem>,<index>" for each message that appeared
+  // in the receiving memory since the last look (stored by "deliver" while
+  // the phone runs), as a phone announces a message from the network.
+  void announceNewMessages();
+
  private:
   enum class Sim { Ready, NeedPin, NeedPuk };
   enum class Prompt { None, Pdu, Text };
@@ -54,6 +63,7 @@ class PhoneSession {
   static Result cms(int code) { return {Result::Cms, code}; }
 
   void onLine(const std::string& line);
+  void noteStoredMessages();
   void logCommand(const std::string& line) const;
   void onPromptEnd(bool send);
   Result run(const Command& c);
@@ -112,6 +122,9 @@ class PhoneSession {
   std::string charset_ = "IRA";
   std::string memories_[3] = {"SM", "SM", "SM"};
   int creg_ = 0, cgreg_ = 0;
+  int cnmiMode_ = 0, cnmiMt_ = 0;
+  std::string knownMemory_;     // receiving memory of the last look
+  std::vector<bool> knownSlots_;  // its used slots then
   int copsFormat_ = 0;
   std::string serviceCentre_;
 

@@ -267,6 +267,25 @@ TEST_F(Dialogue, MessagesAppendedWhileRunningAreSeen) {
   EXPECT_EQ(pdu::decodeDeliver(listed[0].pdu)->ud.text, "late arrival");
 }
 
+TEST_F(Dialogue, AnnouncesArrivingMessagesWhenAsked) {
+  deliver(dir_, {"--from", "+62811", "--text", "already here"});
+  startQuiet();
+  ASSERT_EQ(at_->command("AT+CNMI=2,1,0,0,0"), "\r\nOK\r\n");
+  EXPECT_EQ(at_->command("AT+CNMI?"), "\r\n+CNMI: 2,1,0,0,0\r\n\r\nOK\r\n");
+  deliver(dir_, {"--from", "+62811", "--text", std::string(200, 'n')});  // two parts
+  const std::string urc = at_->readUntil([](const std::string& s) { return s.find("+CMTI: \"SM\",3") != std::string::npos; });
+  EXPECT_EQ(urc, "\r\n+CMTI: \"SM\",2\r\n\r\n+CMTI: \"SM\",3\r\n");
+  // Messages the client itself stores or deletes are not announced.
+  EXPECT_EQ(at_->command("AT+CMGD=1"), "\r\nOK\r\n");
+  ASSERT_EQ(at_->command("AT+CMGW=24,1"), "\r\n> ");
+  at_->write("06917228195339040B917228214365F700003130805120618005D4F29C2E03\x1A");
+  EXPECT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGW: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(at_->drain(600ms), "");
+  ASSERT_EQ(at_->command("AT+CNMI=0,0,0,0,0"), "\r\nOK\r\n");
+  deliver(dir_, {"--from", "+62811", "--text", "quietly"});
+  EXPECT_EQ(at_->drain(600ms), "");
+}
+
 TEST_F(Dialogue, SendingInPduMode) {
   startQuiet();
   const std::string hello = "0001000B917228001011F100000CC8329BFD065DDF72363904";
