@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace phonesim {
 namespace {
