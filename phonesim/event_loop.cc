@@ -102,7 +102,12 @@ int serve(const Options& options) {
     while (!out.empty() && out.front().due <= Clock::now()) {
       Chunk& c = out.front();
       const ssize_t n = ::write(pty.master(), c.bytes.data(), c.bytes.size());
-      if (n < 0) break;  // EAGAIN: the client is not reading yet
+      if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        out.clear();  // no client to write to: the answer is lost, as on a dropped line
+        queued = 0;
+        break;
+      }
+      if (n < 0) break;  // the client is not reading yet
       c.bytes.erase(0, static_cast<std::size_t>(n));
       queued -= static_cast<std::size_t>(n);
       if (!c.bytes.empty()) break;
@@ -141,6 +146,26 @@ int serve(const Options& options) {
       char buf[4096];
       const ssize_t n = ::read(pty.master(), buf, sizeof buf);
       if (n > 0) pending.append(buf, static_cast<std::size_t>(n));
+      if (n > 0) continue;  // read all a leaving client wrote before taking the hang-up
+    }
+    if (pfd.revents & POLLHUP) {
+      // No client has the line open. What it sent before leaving still runs
+      // (a phone executes a complete command line even if DTR drops right
+      // after); what was being typed is dropped, and nothing goes out.
+      while (!pending.empty() && !session.vanished()) {
+        pending.erase(0, session.consume(pending));
+        (void)session.takeOutput();
+      }
+      if (session.vanished()) break;
+      pending.clear();
+      session.hangUp();
+      out.clear();
+      queued = 0;
+      busyUntil = Clock::now();
+      // Wait for the next client without spinning on the hang-up.
+      timespec pause{0, 50 * 1000000L};
+      ppoll(nullptr, 0, &pause, &waitMask);
+      continue;
     }
     if (pfd.revents & (POLLERR | POLLNVAL)) break;
   }

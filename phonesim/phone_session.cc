@@ -108,6 +108,17 @@ std::size_t PhoneSession::consume(std::string_view input) {
   return input.size();
 }
 
+void PhoneSession::hangUp() {
+  input_.clear();
+  overflow_ = false;
+  prompt_ = Prompt::None;
+  promptBody_.clear();
+  promptNumber_.clear();
+  hangThisSend_ = false;
+  lines_.clear();
+  output_.clear();
+}
+
 void PhoneSession::onLine(const std::string& raw) {
   std::string_view text = raw;
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

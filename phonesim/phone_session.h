@@ -40,6 +40,11 @@ class PhoneSession {
   // Set by --vanish-after: the line must be closed now.
   bool vanished() const { return vanished_; }
 
+  // The client closed the line (DTR dropped): the command being typed and a
+  // message being typed at a send prompt are dropped, as with AT&D2. The
+  // settings (echo, formats, memories, PIN state) stay.
+  void hangUp();
+
   // Whether the phone announces new messages (AT+CNMI with <mt> 1 or more),
   // so that the event loop should call announceNewMessages() now and then.
   bool announcing() const { return cnmiMt_ > 0 && !silent_ && !vanished_; }

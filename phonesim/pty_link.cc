@@ -26,15 +26,15 @@ bool PtyLink::open(const std::string& linkPath, std::string* error) {
   char name[PATH_MAX];
   if (ptsname_r(master_, name, sizeof name) != 0) return fail(error, "ptsname");
   slaveName_ = name;
-  slave_ = ::open(name, O_RDWR | O_NOCTTY);
-  if (slave_ < 0) return fail(error, "open " + slaveName_);
+  const int slave = ::open(name, O_RDWR | O_NOCTTY);
+  if (slave < 0) return fail(error, "open " + slaveName_);
   // Raw on the slave side: no echo, no line editing, no CR/LF mapping; the
   // phone does its own echo as a modem does.
   termios tio{};
-  if (tcgetattr(slave_, &tio) != 0) return fail(error, "tcgetattr");
-  cfmakeraw(&tio);
-  cfsetspeed(&tio, B115200);
-  if (tcsetattr(slave_, TCSANOW, &tio) != 0) return fail(error, "tcsetattr");
+  const bool configured = tcgetattr(slave, &tio) == 0 && (cfmakeraw(&tio), cfsetspeed(&tio, B115200) == 0) &&
+                          tcsetattr(slave, TCSANOW, &tio) == 0;
+  ::close(slave);
+  if (!configured) return fail(error, "tcsetattr");
   const int flags = fcntl(master_, F_GETFL);
   if (flags < 0 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return fail(error, "fcntl");
 
@@ -58,9 +58,8 @@ void PtyLink::close() {
     if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == slaveName_) unlink(link_.c_str());
     link_.clear();
   }
-  if (slave_ >= 0) ::close(slave_);
   if (master_ >= 0) ::close(master_);
-  slave_ = master_ = -1;
+  master_ = -1;
 }
 
 }  // namespace phonesim

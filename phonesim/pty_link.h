@@ -18,8 +18,10 @@ class PtyLink {
   // alone and the call fails. False with a reason on failure.
   [[nodiscard]] bool open(const std::string& linkPath, std::string* error);
 
-  // The master side, non-blocking. The phone keeps the slave open too, so a
-  // client closing its end never turns the master into an endless hang-up.
+  // The master side, non-blocking. The phone does not hold the slave side
+  // open: while no client has it open, the master reports a hang-up (and
+  // what was written to a client that left is discarded), which the phone
+  // takes as DTR dropping.
   int master() const { return master_; }
 
   // Closes both sides and removes the link if it still points to this
@@ -28,7 +30,6 @@ class PtyLink {
 
  private:
   int master_ = -1;
-  int slave_ = -1;
   std::string link_;
   std::string slaveName_;
 };

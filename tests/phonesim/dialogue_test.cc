@@ -460,6 +460,24 @@ TEST_F(Dialogue, LogCountsRoundTripsAndMasksThePin) {
   EXPECT_EQ(command(lines[3]), "(message of 50 characters, Ctrl-Z)");
 }
 
+TEST_F(Dialogue, ClosingTheLineDropsWhatWasBeingTyped) {
+  startQuiet({"--delay-ms", "300"});
+  ASSERT_EQ(at_->command("AT+CMGS=24"), "\r\n> ");
+  // Half a message, then the client goes away; the next one asks for
+  // something and leaves before the answer is due. (The pauses let the
+  // phone see that nobody holds the line.)
+  at_->write("0001000B9172280010");
+  at_.reset();
+  std::this_thread::sleep_for(200ms);
+  at_ = std::make_unique<AtClient>(phone_->link());
+  at_->write("AT+CGMI\r");
+  at_.reset();
+  std::this_thread::sleep_for(400ms);
+  at_ = std::make_unique<AtClient>(phone_->link());
+  EXPECT_EQ(at_->command("AT"), "\r\nOK\r\n");  // settings stay: echo is still off
+  EXPECT_FALSE(fs::exists(dir_ / "sent.txt"));
+}
+
 TEST_F(Dialogue, StopsCleanlyOnSigterm) {
   start();
   EXPECT_EQ(phone_->stop(), 0);
