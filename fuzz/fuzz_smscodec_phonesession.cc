@@ -56,7 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t fragment = 1 + data[1] % 32;
   phonesim::PhoneSession session(o, phonesim::MessageStore(o.stateDir));
   std::string_view input(reinterpret_cast<const char*>(data + 2), size - 2);
+  const bool dropLine = flags & 64;  // the client closes the line between fragments
+  const bool announce = flags & 128;  // the loop looks for arrived messages between fragments
   while (!input.empty() && !session.vanished()) {
+    if (dropLine && input.size() % 5 == 0) session.hangUp();
+    if (announce) {
+      session.announceNewMessages();
+      (void)session.takeOutput();
+    }
     std::string_view piece = input.substr(0, fragment);
     while (!piece.empty()) {
       const std::size_t used = session.consume(piece);
