@@ -33,12 +33,14 @@ namespace {
 
 fs::path programDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-int run(const std::vector<std::string>& argv, bool quiet = true) {
+// Runs a program to its end; its output goes to `out` (or nowhere).
+int run(const std::vector<std::string>& argv, const std::string& out = "/dev/null") {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (quiet) {
-      FILE* null = std::fopen("/dev/null", "w");
-      ::dup2(fileno(null), 1);
+    FILE* sink = std::fopen(out.c_str(), "w");
+    FILE* null = std::fopen("/dev/null", "w");
+    if (sink && null) {
+      ::dup2(fileno(sink), 1);
       ::dup2(fileno(null), 2);
     }
     std::vector<char*> args;
@@ -105,10 +107,19 @@ int main() {
   const fs::path gammuLog = phone.dir / "gammu.log";
   std::ofstream(rc) << "[gammu]\ndevice = " << phone.link.string()
                     << "\nconnection = at\nlogfile = " << gammuLog.string() << "\nlogformat = textall\n";
+  const fs::path gammuOut = phone.dir / "gammu.out";
   auto gammu = [&](std::vector<std::string> args) {
     std::vector<std::string> argv = {"/usr/bin/env", "LANG=C.UTF-8", "/usr/bin/gammu", "-c", rc.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv);
+    return run(argv, gammuOut.string());
+  };
+  // gammu getallsms ends with "N SMS parts in M SMS sequences".
+  auto gammuSummary = [&] {
+    std::ifstream in(gammuOut);
+    std::string line, last;
+    while (std::getline(in, line))
+      if (line.find("SMS parts in") != std::string::npos) last = line;
+    return last;
   };
 
   // 200 received messages: 120 short, 40 long (2-3 parts), 40 UCS2.
@@ -173,8 +184,8 @@ int main() {
     const int rcode = gammu({"getallsms"});
     gammuInbox = seconds(t0, Clock::now());
     gammuInboxFrames = gammuFrames(gammuLog);
-    std::printf("inbox gammu getallsms: %.4f s (exit %d), %ld AT round trips\n", gammuInbox, rcode,
-                gammuInboxFrames);
+    std::printf("inbox gammu getallsms: %.4f s (exit %d, \"%s\"), %ld AT round trips\n", gammuInbox,
+                rcode, gammuSummary().c_str(), gammuInboxFrames);
   }
 
   // --- sending 5 messages ---
