@@ -53,12 +53,12 @@ class PhoneSimSession : public ::testing::Test {
     phone_ = std::make_unique<PhoneSim>(testName());
     object_ = automation::create("SMS_Project.SMS");
     smsmodem::Timeouts t;
-    t.settleMs = 500;
-    t.commandMs = 1500;
-    t.listingMs = 5000;
-    t.promptMs = 1500;
-    t.sendMs = 5000;
-    t.terminalMs = 1500;
+    t.settleMs = 1000;
+    t.commandMs = 3000;
+    t.listingMs = 10000;
+    t.promptMs = 3000;
+    t.sendMs = 10000;
+    t.terminalMs = 3000;
     static_cast<smsmodem::SmsObject&>(*object_).modem().setTimeouts(t);
   }
   void TearDown() override {

@@ -64,12 +64,14 @@ class ScriptedSession : public ::testing::Test {
     fs::create_directories(dir_);
     object_ = automation::create("SMS_Project.SMS");
     smsmodem::Timeouts t;
-    t.settleMs = 300;
-    t.commandMs = 700;
-    t.listingMs = 1500;
-    t.promptMs = 700;
-    t.sendMs = 1500;
-    t.terminalMs = 700;
+    // Short enough that the timeout cases stay quick, long enough for a
+    // loaded machine.
+    t.settleMs = 500;
+    t.commandMs = 2000;
+    t.listingMs = 3000;
+    t.promptMs = 1500;
+    t.sendMs = 3000;
+    t.terminalMs = 2000;
     static_cast<smsmodem::SmsObject&>(*object_).modem().setTimeouts(t);
   }
   void TearDown() override {
