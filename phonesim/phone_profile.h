@@ -8,11 +8,12 @@ inline constexpr const char* kManufacturer = "Tirva";
 inline constexpr const char* kModel = "Virtual Phone";
 inline constexpr const char* kRevision = "TVP 1.0";
 inline constexpr const char* kImei = "356938035643809";
-inline constexpr const char* kImsi = "510101234567890";
+// The test network (MCC 001, MNC 01): no real operator is named.
+inline constexpr const char* kImsi = "001010123456789";
 inline constexpr const char* kOwnNumber = "+6281234500001";
 inline constexpr const char* kServiceCentre = "+6281100000";
 inline constexpr const char* kOperator = "Tirva Cell";
-inline constexpr const char* kOperatorNumeric = "51099";
+inline constexpr const char* kOperatorNumeric = "00101";
 inline constexpr int kRssi = 20;          // +CSQ: 20 = -73 dBm
 inline constexpr int kBatteryPercent = 80;
 inline constexpr int kCapacitySM = 500;   // slots per memory

@@ -70,7 +70,7 @@ TEST_F(Gammu, Identify) {
   EXPECT_NE(r.out.find("Tirva"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Virtual Phone"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("356938035643809"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("510101234567890"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("001010123456789"), std::string::npos) << r.out;
 }
 
 TEST_F(Gammu, ReadsWhatWasDelivered) {
