@@ -73,6 +73,25 @@ TEST_F(Gammu, Identify) {
   EXPECT_NE(r.out.find("001010123456789"), std::string::npos) << r.out;
 }
 
+TEST_F(Gammu, StatusQueries) {
+  startPhone();
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+  };
+  const Row rows[] = {
+      {{"getsmsc"}, {"\"+6281100000\""}},
+      {{"networkinfo"}, {"home network", "Tirva Cell", "LAC 00A1"}},
+      {{"battery"}, {"80 percent"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args[0]);
+    const RunResult res = gammu(r.args);
+    EXPECT_EQ(res.status, 0) << res.out;
+    for (const auto& e : r.expected) EXPECT_NE(res.out.find(e), std::string::npos) << res.out;
+  }
+}
+
 TEST_F(Gammu, ReadsWhatWasDelivered) {
   const std::string longText = [] {
     std::string t;
