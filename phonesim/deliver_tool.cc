@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 
 #include "message_store.h"
 #include "pdu_codec.h"
@@ -92,16 +93,24 @@ int runDeliver(const std::vector<std::string>& args) {
   } else {
     return usageError("--time must look like \"2024-03-25 22:30:05+07\"");
   }
-  // Each long message gets its own reference, as a network would give it.
+  // Each long message gets its own reference, as a network would give it,
+  // and never one a message still in the memory uses: the parts of two
+  // messages must not be taken for one.
+  const MessageStore store(state);
+  std::set<int> inUse;
+  for (const auto& slot : store.load(memory))
+    if (const auto d = pdu::decodeDeliver(slot.pdu); d && d->ud.concat) inUse.insert(d->ud.concat->reference);
   std::random_device rd;
   options.concatReference = static_cast<std::uint16_t>(rd() & 0xFF);
+  for (int tries = 0; tries < 256 && inUse.count(options.concatReference); ++tries)
+    options.concatReference = static_cast<std::uint16_t>((options.concatReference + 1) & 0xFF);
 
   const auto parts = pdu::encodeDeliver(from, *text, options);
   if (parts.empty())
     return usageError("cannot write \"" + from + "\" as a sender (a number of up to 20 digits, or a name of up to 11 GSM characters)");
   std::vector<std::string> hex;
   for (const auto& p : parts) hex.push_back(p.hex);
-  const auto indices = MessageStore(state).store(memory, hex, read ? 1 : 0);
+  const auto indices = store.store(memory, hex, read ? 1 : 0);
   if (!indices) {
     std::cerr << "tirva-phonesim deliver: cannot write " << state << "/" << memory << ".txt\n";
     return 1;

@@ -2,6 +2,8 @@
 // refuses.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "pdu_codec.h"
 #include "phone_fixture.h"
 
@@ -78,6 +80,15 @@ TEST(Deliver, LongTextsBecomeLinkedParts) {
     joined += stored[i].pdu.ud.text;
   }
   EXPECT_EQ(joined, text);
+}
+
+TEST(Deliver, LongMessagesInOneMemoryNeverShareAReference) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) deliver(dir, {"--from", "+62811", "--text", std::string(170, 'a' + i % 26)});
+  std::set<int> references;
+  for (const auto& s : storedIn(dir / "SM.txt"))
+    if (s.pdu.ud.concat->sequence == 1) references.insert(s.pdu.ud.concat->reference);
+  EXPECT_EQ(references.size(), 40u);
 }
 
 TEST(Deliver, FillsTheLowestFreeSlot) {
