@@ -22,9 +22,10 @@ const char* const kUrcs[] = {"RING", "+CMTI: \"SM\",1", "+CREG: 1", "^RSSI: 17",
 const char* const kGarbage[] = {"\xFF\xFE\x01#!?", "+CSQ: abc,", "%%GARBAGE%%", "0791ZZ"};
 
 // Commands refused while the SIM is locked; SMS commands answer +CMS ERROR.
-const std::set<std::string> kNeedSim = {"+CIMI", "+CNUM", "+COPS", "+CSCA", "+CPMS",
-                                        "+CMGL", "+CMGR", "+CMGD", "+CMGS", "+CMGW"};
-const std::set<std::string> kSmsCommands = {"+CSCA", "+CPMS", "+CMGL", "+CMGR", "+CMGD", "+CMGS", "+CMGW"};
+const std::set<std::string> kNeedSim = {"+CIMI", "+CNUM", "+COPS", "+CSCA", "+CPMS", "+CMGL",
+                                        "+CMGR", "+CMGD", "+CMGS", "+CMGW", "+CMSS"};
+const std::set<std::string> kSmsCommands = {"+CSCA", "+CPMS", "+CMGL", "+CMGR",
+                                            "+CMGD", "+CMGS", "+CMGW", "+CMSS"};
 
 const char* cmeText(int code) {
   switch (code) {
@@ -86,6 +87,8 @@ std::size_t PhoneSession::consume(std::string_view input) {
       }
       if (echo_) output_ += c;
       if (promptBody_.size() <= kMaxMessage) promptBody_ += c;
+      // Text mode takes several lines: each CR gets a fresh prompt.
+      if (c == '\r' && prompt_ == Prompt::Text) output_ += "\r\n> ";
       continue;
     }
     if (echo_) output_ += c;
@@ -273,6 +276,7 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
   if (n == "+CMGD") return remove(c);
   if (n == "+CMGS") return send(c);
   if (n == "+CMGW") return write(c);
+  if (n == "+CMSS") return sendStored(c);
   if (n == "+CSCA") return serviceCentre(c);
   return settings(c);
 }

@@ -94,6 +94,7 @@ class PhoneSession {
   Result send(const Command& c);
   Result serviceCentre(const Command& c);
   Result write(const Command& c);
+  Result sendStored(const Command& c);
   Result prompt(const Command& c, bool storing);
   Result typedPdus(const std::string& body, bool textMessage, bool storing, std::vector<std::string>& pdus);
   Result sendFinished(const std::string& body, bool textMessage);

@@ -345,6 +345,49 @@ PhoneSession::Result PhoneSession::writeFinished(const std::string& raw, bool te
   return ok();
 }
 
+// AT+CMSS=<index>[,"<number>"[,<type>]]: sends a message stored in the write
+// memory, to another number when one is given.
+PhoneSession::Result PhoneSession::sendStored(const Command& c) {
+  if (c.form == Form::Test) return ok();
+  const auto args = splitArguments(c.args);
+  int index = 0;
+  if (c.form != Form::Set || !args || args->empty() || !parseNumber((*args)[0], index, 6))
+    return cms(textMode_ ? 305 : 304);
+  const std::string memory = memories_[1];
+  auto slots = store_.load(memory);
+  if (index < 1 || index > static_cast<int>(slots.size()) || !slots[index - 1].used()) return cms(321);
+  auto submit = pdu::decodeSubmit(slots[index - 1].pdu);
+  if (!submit) return cms(302);  // only stored outgoing messages can be sent
+  std::string hex = slots[index - 1].pdu;
+  if (args->size() > 1 && !(*args)[1].empty()) {
+    // Another destination: the same user data behind a new address.
+    const auto to = pdu::encodeSubmit((*args)[1], "");
+    if (to.empty()) return cms(textMode_ ? 305 : 304);
+    const auto original = pdu::leadingHexBytes(hex);
+    const auto replacement = pdu::leadingHexBytes(to[0].hex);
+    // Both start: SMSC, first octet, TP-MR, TP-DA. Splice the new TP-DA in.
+    const auto daEnd = [](const std::vector<std::uint8_t>& b) {
+      const std::size_t da = b[0] + 1u + 2;
+      return da + 2 + (b[da] + 1u) / 2;
+    };
+    std::vector<std::uint8_t> spliced(original.begin(), original.begin() + (original[0] + 3));
+    const std::size_t newDa = replacement[0] + 3u;
+    spliced.insert(spliced.end(), replacement.begin() + static_cast<std::ptrdiff_t>(newDa),
+                   replacement.begin() + static_cast<std::ptrdiff_t>(daEnd(replacement)));
+    spliced.insert(spliced.end(), original.begin() + static_cast<std::ptrdiff_t>(daEnd(original)), original.end());
+    hex = pdu::toHex(spliced);
+  }
+  if (options_.failSend) return cms(500);
+  if (!store_.appendSent(hex)) return cms(300);
+  messageReference_ = (messageReference_ + 1) % 256;
+  if (slots[index - 1].stat == 2) {
+    slots[index - 1].stat = 3;  // stored unsent -> stored sent
+    if (!store_.save(memory, slots)) return cms(300);
+  }
+  line("+CMSS: " + std::to_string(messageReference_));
+  return ok();
+}
+
 PhoneSession::Result PhoneSession::serviceCentre(const Command& c) {
   const std::string number = serviceCentre_.empty() ? profile::kServiceCentre : serviceCentre_;
   if (c.form == Form::Test) return ok();

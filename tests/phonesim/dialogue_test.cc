@@ -367,6 +367,29 @@ TEST_F(Dialogue, WritingToMemory) {
             "\r\n+CMGL: 3,\"STO SENT\",\"+62811\",,\r\nkept as sent\r\n\r\nOK\r\n");
 }
 
+TEST_F(Dialogue, SendingFromMemory) {
+  startQuiet();
+  const std::string draft = "0001000B917228001011F100000CC8329BFD065DDF72363904";
+  ASSERT_EQ(at_->command("AT+CMGW=24"), "\r\n> ");
+  at_->write(draft + "\x1A");
+  ASSERT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGW: 1\r\n\r\nOK\r\n");
+  deliver(dir_, {"--from", "+62811", "--text", "received"});
+
+  EXPECT_EQ(at_->command("AT+CMSS=1"), "\r\n+CMSS: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(at_->command("AT+CMSS=1,\"+6289876\",145"), "\r\n+CMSS: 2\r\n\r\nOK\r\n");
+  EXPECT_EQ(at_->command("AT+CMSS=2"), "\r\n+CMS ERROR: 302\r\n");  // a received message
+  EXPECT_EQ(at_->command("AT+CMSS=9"), "\r\n+CMS ERROR: 321\r\n");
+  EXPECT_EQ(readLines(sm())[0], "3 " + draft);  // now stored sent
+
+  const auto sent = readLines(dir_ / "sent.txt");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], draft);
+  const auto redirected = pdu::decodeSubmit(sent[1]);
+  ASSERT_TRUE(redirected);
+  EXPECT_EQ(redirected->destination.text, "+6289876");
+  EXPECT_EQ(redirected->ud.text, "Hello World!");
+}
+
 TEST_F(Dialogue, TextMode) {
   deliver(dir_, {"--from", "+6281111", "--text", "Halo apa kabar", "--time", "2024-03-25 22:30:05+07"});
   deliver(dir_, {"--from", "InfoBank", "--text", "тест", "--time", "2024-01-02 03:04:05-08", "--read"});
@@ -382,14 +405,16 @@ TEST_F(Dialogue, TextMode) {
 
   ASSERT_EQ(at_->command("AT+CSCS=\"IRA\""), "\r\nOK\r\n");
   ASSERT_EQ(at_->command("AT+CMGS=\"+6289999\""), "\r\n> ");
-  at_->write("Sent in text mode\x1A");
+  at_->write("Sent in\r");  // a second line gets its own prompt
+  EXPECT_EQ(at_->readUntil([](const std::string& s) { return s == "\r\n> "; }), "\r\n> ");
+  at_->write("text mode\x1A");
   EXPECT_EQ(at_->readUntil(AtClient::hasFinal), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
   const auto sent = readLines(dir_ / "sent.txt");
   ASSERT_EQ(sent.size(), 1u);
   const auto s = pdu::decodeSubmit(sent[0]);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->destination.text, "+6289999");
-  EXPECT_EQ(s->ud.text, "Sent in text mode");
+  EXPECT_EQ(s->ud.text, "Sent in\rtext mode");
 }
 
 TEST_F(Dialogue, SurvivesArbitraryBytesAndOverlongLines) {
