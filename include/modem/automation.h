@@ -1,11 +1,11 @@
 // The automation host: creates outside components from their ProgID and
 // hands them call texts such as "Connect()" or SendSMS("0812", "halo",0).
 //
-// A component is a shared library that exports
+// The host lives in the component's library (libsmsmodem) and maps a ProgID
+// to its factory directly; the same factory is exported as
 //   extern "C" tirva_automation_object* tirva_create_object(const char* progId);
-// (see modem/component_export.h); the host maps a ProgID to its library and
-// loads it on first use. Tirva knows one ProgID: "SMS_Project.SMS", the SMS
-// modem component.
+// (modem/component_export.h) for hosts that load the library at run time.
+// Tirva knows one ProgID: "SMS_Project.SMS", the SMS modem component.
 #pragma once
 
 #include <memory>
