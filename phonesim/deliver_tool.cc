@@ -97,6 +97,7 @@ int runDeliver(const std::vector<std::string>& args) {
   // and never one a message still in the memory uses: the parts of two
   // messages must not be taken for one.
   const MessageStore store(state);
+  const auto guard = store.lock();  // the phone may be rewriting the memory right now
   std::set<int> inUse;
   for (const auto& slot : store.load(memory))
     if (const auto d = pdu::decodeDeliver(slot.pdu); d && d->ud.concat) inUse.insert(d->ud.concat->reference);

@@ -1,7 +1,11 @@
 #include "message_store.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace phonesim {
 namespace {
@@ -14,6 +18,18 @@ std::string trim(const std::string& s) {
 }
 
 }  // namespace
+
+MessageStore::Lock::Lock(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ >= 0) {
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+MessageStore::Lock::~Lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
 
 std::vector<Slot> MessageStore::load(const std::string& memory) const {
   std::vector<Slot> slots;

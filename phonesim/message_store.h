@@ -28,6 +28,23 @@ class MessageStore {
  public:
   explicit MessageStore(std::string dir) : dir_(std::move(dir)) {}
 
+  // An exclusive lock on the state folder (flock on ".phonesim.lock" in it),
+  // held while it lives. The phone holds it from reading a memory to writing
+  // it back, and "deliver" while it adds messages, so a message delivered
+  // while the phone marks or deletes others is never lost. Without a
+  // writable folder the lock is a no-op.
+  class Lock {
+   public:
+    explicit Lock(const std::string& path);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    int fd_ = -1;
+  };
+  [[nodiscard]] Lock lock() const { return Lock(path(".phonesim.lock")); }
+
   // Slots of "SM" or "ME" (index i+1 at position i); empty when the file
   // does not exist. Lines that do not start with a stat digit are free slots.
   std::vector<Slot> load(const std::string& memory) const;

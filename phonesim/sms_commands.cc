@@ -147,6 +147,7 @@ PhoneSession::Result PhoneSession::list(const Command& c) {
     }
   }
   const std::string memory = memoryOf(0);
+  const auto guard = store_.lock();  // read-modify-write of the memory
   auto slots = store_.load(memory);
   bool changed = false;
   bool listedOne = false;
@@ -175,6 +176,7 @@ PhoneSession::Result PhoneSession::read(const Command& c) {
   int index = 0;
   if (c.form != Form::Set || !args || args->empty() || !parseNumber((*args)[0], index, 6)) return cms(textMode_ ? 305 : 304);
   const std::string memory = memoryOf(0);
+  const auto guard = store_.lock();  // read-modify-write of the memory
   auto slots = store_.load(memory);
   if (options_.badPdu && !badPduDeleted_ && !textMode_ && index == static_cast<int>(slots.size()) + 1) {
     line("+CMGR: 1,,40");
@@ -209,6 +211,7 @@ PhoneSession::Result PhoneSession::read(const Command& c) {
 
 PhoneSession::Result PhoneSession::remove(const Command& c) {
   const std::string memory = memoryOf(0);
+  const auto guard = store_.lock();  // read-modify-write of the memory
   auto slots = store_.load(memory);
   if (c.form == Form::Test) {
     std::string used;
@@ -337,6 +340,7 @@ PhoneSession::Result PhoneSession::writeFinished(const std::string& raw, bool te
   if (const Result r = typedPdus(raw, textMessage, true, pdus); r.kind != Result::Ok) return r;
   const std::string memory = memories_[1];
   int used = 0;
+  const auto guard = store_.lock();
   for (const auto& s : store_.load(memory)) used += s.used() ? 1 : 0;
   if (used + static_cast<int>(pdus.size()) > capacity(memory)) return cms(322);
   const auto indices = store_.store(memory, pdus, promptStat_);
@@ -354,6 +358,7 @@ PhoneSession::Result PhoneSession::sendStored(const Command& c) {
   if (c.form != Form::Set || !args || args->empty() || !parseNumber((*args)[0], index, 6))
     return cms(textMode_ ? 305 : 304);
   const std::string memory = memories_[1];
+  const auto guard = store_.lock();  // read-modify-write of the memory
   auto slots = store_.load(memory);
   if (index < 1 || index > static_cast<int>(slots.size()) || !slots[index - 1].used()) return cms(321);
   auto submit = pdu::decodeSubmit(slots[index - 1].pdu);

@@ -3,7 +3,11 @@
 // listing, reading, deleting and sending.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <sys/file.h>
+#include <set>
+#include <thread>
 
 #include "pdu_codec.h"
 #include "phone_fixture.h"
@@ -284,6 +288,36 @@ TEST_F(Dialogue, AnnouncesArrivingMessagesWhenAsked) {
   ASSERT_EQ(at_->command("AT+CNMI=0,0,0,0,0"), "\r\nOK\r\n");
   deliver(dir_, {"--from", "+62811", "--text", "quietly"});
   EXPECT_EQ(at_->drain(600ms), "");
+}
+
+// The phone and "deliver" take turns on the state folder's lock, so a
+// message delivered while the phone rewrites a memory (marking messages read,
+// deleting) is never lost. Holding the lock here shows both wait for it.
+TEST_F(Dialogue, PhoneAndDeliverShareTheStateLock) {
+  deliver(dir_, {"--from", "+62811", "--text", "before"});
+  startQuiet();
+  const int fd = ::open((dir_ / ".phonesim.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+
+  at_->write("AT+CMGL=4\r");
+  EXPECT_EQ(at_->drain(300ms), "");  // the listing waits for the lock
+  std::atomic<bool> delivered{false};
+  std::thread deliverer([&] {
+    deliver(dir_, {"--from", "+62811", "--text", "during"});
+    delivered = true;
+  });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(delivered);  // so does deliver
+
+  close(fd);  // releases the lock
+  const std::string listing = at_->readUntil(AtClient::hasFinal);
+  deliverer.join();
+  EXPECT_NE(listing.find("+CMGL: 1,0,,"), std::string::npos);
+  std::set<std::string> texts;
+  for (const auto& line : readLines(sm()))
+    if (const auto d = pdu::decodeDeliver(line.size() > 2 ? line.substr(2) : "")) texts.insert(d->ud.text);
+  EXPECT_EQ(texts, (std::set<std::string>{"before", "during"}));
 }
 
 TEST_F(Dialogue, SendingInPduMode) {
