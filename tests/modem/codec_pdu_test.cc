@@ -134,7 +134,7 @@ struct RoundTrip {
   std::string text;
   Alphabet alphabet;
   std::size_t parts;
-  std::string firstPart;  // expected text of part 1 when it matters
+  std::string firstPart;  // expected text of the first part when it matters
 };
 
 std::vector<RoundTrip> roundTrips() {
