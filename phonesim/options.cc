@@ -14,7 +14,7 @@ bool toInt(const std::string& s, int& out) {
 
 const char* usage() {
   return "usage: tirva-phonesim --link PATH [--state DIR] [--pin PIN] [--fail-send] [--delay-ms N]\n"
-         "                      [fault switches]\n"
+         "                      [--log FILE] [fault switches]\n"
          "       tirva-phonesim deliver --state DIR --from NUMBER --text TEXT [--memory SM|ME]\n"
          "                      [--time \"YYYY-MM-DD HH:MM:SS+HH\"] [--flash] [--read]\n"
          "\n"
