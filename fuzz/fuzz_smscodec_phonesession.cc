@@ -23,6 +23,10 @@ const std::string& stateDir() {
   static const std::string dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "phonesession-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(stateDir(), ec);
+    });
     return pattern;
   }();
   return dir;
