@@ -19,15 +19,15 @@
 
 namespace {
 
+// The state folder: one per user, reused by every run (its files are
+// rewritten before each input), so fuzzing leaves no pile of folders behind.
 const std::string& stateDir() {
   static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "phonesession-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(stateDir(), ec);
-    });
-    return pattern;
+    const auto path = std::filesystem::temp_directory_path() / ("tirva-phonesession-fuzz-" + std::to_string(getuid()));
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) std::abort();
+    return path.string();
   }();
   return dir;
 }
