@@ -3,6 +3,8 @@
 #include "delimo/csv_file.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,21 +29,8 @@ const std::vector<FieldSpec> kContact = {
 
 class CsvFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "delimo-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    path_ = (dir_ / "kontak.csv").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void writeFile(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  std::string fileBytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  void writeFile(const std::string& bytes) { testsupport::writeFile(path_, bytes); }
+  std::string fileBytes() const { return testsupport::readFile(path_); }
   // Every record from the start, each read into a fresh buffer.
   static std::vector<Values> readAll(CsvFile& f) {
     f.setStart();
@@ -54,8 +43,9 @@ class CsvFileTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
-  std::string path_;
+  testsupport::TempDir tmp_{"delimo-test"};
+  fs::path dir_ = tmp_.path();
+  std::string path_ = tmp_ / "kontak.csv";
 };
 
 TEST_F(CsvFileTest, MissingFileWithoutCreateIsNotFound) {

@@ -3,6 +3,8 @@
 #include "ledra/ini_file.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,29 +23,15 @@ using ledra::IniFile;
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tirva-ini-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/Tirva.INI";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void writeRaw(const std::string& bytes) {
-    std::ofstream out(path_, std::ios::binary);
-    out << bytes;
-  }
-  std::string readRaw() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void writeRaw(const std::string& bytes) { testsupport::writeFile(path_, bytes); }
+  std::string readRaw() const { return testsupport::readFile(path_); }
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
 
-  std::string dir_, path_;
+  testsupport::TempDir tmp_{"tirva-ini"};
+  std::string dir_ = tmp_.string();
+  std::string path_ = tmp_ / "Tirva.INI";
 };
 
 // A settings file as the program and a user's editor leave it.

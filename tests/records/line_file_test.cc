@@ -3,6 +3,8 @@
 #include "ledra/line_file.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -22,24 +24,8 @@ using ledra::LineFile;
 
 class LineFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tirva-linefile-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    path_ = dir_ + "/tirva.log";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void writeRaw(const std::string& bytes) {
-    std::ofstream out(path_, std::ios::binary);
-    out << bytes;
-  }
-  std::string readRaw() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void writeRaw(const std::string& bytes) { testsupport::writeFile(path_, bytes); }
+  std::string readRaw() const { return testsupport::readFile(path_); }
   // Every record read forwards from the start.
   static std::vector<std::string> forward(LineFile& f) {
     std::vector<std::string> lines;
@@ -56,7 +42,9 @@ class LineFileTest : public ::testing::Test {
     return lines;
   }
 
-  std::string dir_, path_;
+  testsupport::TempDir tmp_{"tirva-linefile"};
+  std::string dir_ = tmp_.string();
+  std::string path_ = tmp_ / "tirva.log";
 };
 
 TEST_F(LineFileTest, ReadsLinesAsOtherToolsWriteThem) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +41,6 @@ class RecordingDisplay : public ErrorDisplay {
 class WorkFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ledra-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     ASSERT_EQ(mkdir("data", 0700), 0);
@@ -60,7 +59,6 @@ class WorkFolder : public ::testing::Test {
       a.setErrors(nullptr);
     }
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
   }
   // Titles of the errors shown so far.
   std::vector<std::string> titles() const {
@@ -68,7 +66,8 @@ class WorkFolder : public ::testing::Test {
     for (const auto& s : display_.shown) t.push_back(s.title);
     return t;
   }
-  std::string dir_;
+  testsupport::TempDir tmp_{"ledra-test"};
+  std::string dir_ = tmp_.string();
   std::filesystem::path old_;
   RecordingDisplay display_;
   ErrorClass errors_;

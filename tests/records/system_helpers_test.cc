@@ -2,6 +2,8 @@
 #include "ledra/system_helpers.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,17 +48,10 @@ struct ChildGuard {
 
 class UniqueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tirva-unique-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    env_.emplace("XDG_RUNTIME_DIR", dir_.c_str());
-  }
-  void TearDown() override {
-    env_.reset();
-    fs::remove_all(dir_);
-  }
-  std::string dir_;
+  void SetUp() override { env_.emplace("XDG_RUNTIME_DIR", dir_.c_str()); }
+  void TearDown() override { env_.reset(); }
+  testsupport::TempDir tmp_{"tirva-unique"};
+  std::string dir_ = tmp_.string();
   std::optional<ScopedEnv> env_;
 };
 
