@@ -1,7 +1,6 @@
 // Fuzzes the virtual phone's AT dialogue (which stands on the PDU codec):
 // arbitrary bytes from a client, in arbitrary fragments, must never crash
-// the session, whatever the fault switches. The session's sources are
-// compiled in directly, as the phone is a program rather than a library.
+// the session, whatever the fault switches.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,12 +9,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "../phonesim/command_line.cc"
-#include "../phonesim/message_store.cc"
-#include "../phonesim/options.cc"
-#include "../phonesim/phone_session.cc"
-#include "../phonesim/sms_commands.cc"
-#include "../phonesim/status_commands.cc"
+#include "message_store.h"
+#include "options.h"
+#include "phone_session.h"
+
 
 namespace {
 
