@@ -2,28 +2,16 @@
 // component under the ProgID "SMS_Project.SMS"; it lives in this library, so
 // the host creates it directly (no registry, no dlopen). The same factory is
 // exported as tirva_create_object for hosts that load the library at run time.
-#include <cctype>
-
 #include "modem/automation.h"
 #include "component_export.h"
 #include "sms_object.h"
+#include "text/ascii.h"
 
 namespace automation {
-namespace {
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-}  // namespace
 
 // ProgIDs compare without regard to case, as the Windows class registry does.
 std::unique_ptr<Object> create(std::string_view progId, std::string* error) {
-  if (sameNoCase(progId, "SMS_Project.SMS")) return std::make_unique<smsmodem::SmsObject>();
+  if (text::equalsNoCase(progId, "SMS_Project.SMS")) return std::make_unique<smsmodem::SmsObject>();
   if (error) *error = "no component is registered for the ProgID \"" + std::string(progId) + "\"";
   return nullptr;
 }

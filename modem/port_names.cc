@@ -7,23 +7,11 @@
 #include <set>
 #include <sstream>
 
+#include "text/ascii.h"
+
 namespace smsmodem {
 namespace fs = std::filesystem;
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // Devices named <stem><number> in numeric order (ttyUSB2 before ttyUSB10).
 std::vector<std::string> numbered(const std::string& devRoot, const std::string& stem) {
@@ -49,17 +37,17 @@ std::string iniValue(std::string_view iniText, std::string_view section, std::st
   std::string raw;
   bool inSection = false;
   while (std::getline(in, raw)) {
-    std::string_view line = trim(raw);
+    std::string_view line = text::trim(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const auto close = line.find(']');
-      inSection = close != std::string_view::npos && sameNoCase(trim(line.substr(1, close - 1)), section);
+      inSection = close != std::string_view::npos && text::equalsNoCase(text::trim(line.substr(1, close - 1)), section);
       continue;
     }
     if (!inSection) continue;
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    if (sameNoCase(trim(line.substr(0, eq)), key)) return std::string(trim(line.substr(eq + 1)));
+    if (text::equalsNoCase(text::trim(line.substr(0, eq)), key)) return std::string(text::trim(line.substr(eq + 1)));
   }
   return {};
 }
@@ -86,7 +74,7 @@ std::vector<std::string> listSerialDevices(const std::string& devRoot) {
 ResolvedPort resolvePortName(std::string_view name, const std::string& iniFile,
                              const std::string& devRoot) {
   ResolvedPort r;
-  name = trim(name);
+  name = text::trim(name);
   if (name.empty()) {
     r.error = ModemError::make(kNoPortConfigured, "no port name given");
     return r;
@@ -95,7 +83,7 @@ ResolvedPort resolvePortName(std::string_view name, const std::string& iniFile,
     r.path = std::string(name);
     return r;
   }
-  const bool com = name.size() > 3 && sameNoCase(name.substr(0, 3), "COM") &&
+  const bool com = name.size() > 3 && text::equalsNoCase(name.substr(0, 3), "COM") &&
                    std::all_of(name.begin() + 3, name.end(), ::isdigit) && name.size() <= 9;
   if (!com) {
     r.path = devRoot + "/" + std::string(name);

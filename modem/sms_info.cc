@@ -3,18 +3,13 @@
 #include <cctype>
 
 #include "sms_modem.h"
+#include "text/ascii.h"
 
 namespace smsmodem {
 namespace {
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::string unquote(std::string s) {
-  s = trim(s);
+  s = text::trimmed(s);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
   return s;
 }
@@ -28,13 +23,13 @@ std::vector<std::string> fieldsAfter(const std::string& line, std::string_view p
   for (char c : s) {
     if (c == '"') quoted = !quoted;
     if (c == ',' && !quoted) {
-      out.push_back(trim(cur));
+      out.push_back(text::trimmed(cur));
       cur.clear();
     } else {
       cur += c;
     }
   }
-  out.push_back(trim(cur));
+  out.push_back(text::trimmed(cur));
   return out;
 }
 
@@ -85,8 +80,8 @@ std::string SmsModem::infoLine(const std::string& command) {
   // Bare lines ("SIEMENS") or, on some devices, "+CGMI: SIEMENS" / quoted.
   const std::string prefix = at::answerPrefix(command);
   for (const std::string& l : r.answer.lines) {
-    std::string v = trim(l);
-    if (!prefix.empty() && v.rfind(prefix, 0) == 0) v = trim(std::string_view(v).substr(prefix.size()));
+    std::string v = text::trimmed(l);
+    if (!prefix.empty() && v.rfind(prefix, 0) == 0) v = text::trimmed(std::string_view(v).substr(prefix.size()));
     v = unquote(v);
     if (!v.empty()) return v;
   }

@@ -5,20 +5,15 @@
 #include "pdu_codec.h"
 #include "text/utf8.h"
 #include "sms_modem.h"
+#include "text/ascii.h"
 
 namespace smsmodem {
 namespace {
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
-
 // "+CMGS: 17" -> "17"
 std::string messageReference(const at::Answer& a) {
   for (const std::string& l : a.lines)
-    if (l.rfind("+CMGS:", 0) == 0) return trim(std::string_view(l).substr(6));
+    if (l.rfind("+CMGS:", 0) == 0) return text::trimmed(std::string_view(l).substr(6));
   return "0";  // accepted, but the phone named no reference
 }
 
@@ -118,7 +113,7 @@ bool SmsModem::inboxClear() {
 }
 
 std::string SmsModem::sendSms(const std::string& number, const std::string& text, bool flash) {
-  const std::string to = trim(number);
+  const std::string to = text::trimmed(number);
   if (to.empty()) {
     (void)fail(ModemError::make(kBadArgument, "no phone number given"));
     return "ERROR";

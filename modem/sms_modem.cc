@@ -7,34 +7,26 @@
 #include <thread>
 
 #include "port_names.h"
+#include "text/ascii.h"
 
 namespace smsmodem {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The SIM state of an AT+CPIN? answer ("READY", "SIM PIN", ...), "" if none.
 std::string simState(const at::Answer& a) {
   for (const std::string& l : a.lines) {
-    if (upper(l).rfind("+CPIN:", 0) == 0) return upper(trim(std::string_view(l).substr(6)));
+    if (text::upper(l).rfind("+CPIN:", 0) == 0) return text::upper(text::trimmed(std::string_view(l).substr(6)));
   }
   return {};
 }
 
 // Commands after which the session is known to be as the component left it.
 bool leavesSessionAlone(const std::string& command) {
-  const std::string c = upper(trim(command));
+  const std::string c = text::upper(text::trimmed(command));
   if (c == "AT" || c.empty()) return true;
   if (c.back() == '?' || c.ends_with("=?")) return true;
   for (const char* p : {"AT+CSQ", "AT+CBC", "AT+CGMI", "AT+CGMM", "AT+CGMR", "AT+CGSN",
@@ -78,12 +70,12 @@ bool SmsModem::modemConnection(const std::string& port, int baud, const std::str
   s.baud = baud;
   s.parity = parity.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(parity[0]))) : '?';
   s.dataBits = dataBits;
-  s.stopBits = trim(stopBits);
+  s.stopBits = text::trimmed(stopBits);
   if (parity.size() != 1)
     return fail(ModemError::make(kBadArgument, "unknown parity \"" + parity + "\" (use N, O, E, M or S)"));
   ModemError e = validate(s);
   if (!e.ok()) return fail(std::move(e));
-  const std::string name = trim(port);
+  const std::string name = text::trimmed(port);
   if (name.empty()) return fail(ModemError::make(kBadArgument, "no port name given"));
   if (haveSettings_ && (name != portName_ || s.baud != line_.baud || s.parity != line_.parity ||
                         s.dataBits != line_.dataBits || s.stopBits != line_.stopBits))
@@ -225,10 +217,10 @@ bool SmsModem::readySim() {
 
     if (state == "READY") return true;
     if (state == "SIM PIN" && !pinGiven) {
-      if (disableCheckPin_ || trim(pin_).empty())
+      if (disableCheckPin_ || text::trimmed(pin_).empty())
         return fail(ModemError::make(kSimNotReady,
                                      "the SIM asks for its PIN and no PIN is configured"));
-      const std::string cmd = "AT+CPIN=\"" + trim(pin_) + "\"";
+      const std::string cmd = "AT+CPIN=\"" + text::trimmed(pin_) + "\"";
       CommandResult p = run(cmd, timeouts_.commandMs);
       if (!p.ok()) {
         // Never try the PIN twice: a third wrong PIN locks the SIM.
@@ -353,7 +345,7 @@ std::string SmsModem::setCommand(const std::string& command) {
     fail(ModemError::make(kNotConnected, "not connected to a phone"));
     return {};
   }
-  const bool plain = upper(trim(command)) == "AT";
+  const bool plain = text::upper(text::trimmed(command)) == "AT";
   CommandResult r = run(command, plain ? timeouts_.commandMs : timeouts_.terminalMs);
   if (!leavesSessionAlone(command)) dirty_ = true;
   if (r.answered() && r.answer.final == at::Final::Prompt) {
