@@ -137,6 +137,15 @@ Status LineFile::fileSize(std::uint64_t& size) const {
   return Status::Ok();
 }
 
+Status LineFile::prepareRead(std::uint64_t& size) {
+  Status s = requireOpen();
+  if (!s.ok()) return s;
+  if (access_ == kWriteOnly) return accessDenied();
+  s = writePending(false);
+  if (!s.ok()) return s;
+  return fileSize(size);
+}
+
 Status LineFile::setStart() {
   Status s = requireOpen();
   if (!s.ok()) return s;
@@ -176,13 +185,8 @@ Status LineFile::readRecord(std::uint64_t begin, std::uint64_t contentEnd, std::
 }
 
 Status LineFile::next(std::string& line) {
-  Status s = requireOpen();
-  if (!s.ok()) return s;
-  if (access_ == kWriteOnly) return accessDenied();
-  s = writePending(false);
-  if (!s.ok()) return s;
   std::uint64_t size;
-  s = fileSize(size);
+  Status s = prepareRead(size);
   if (!s.ok()) return s;
   const std::uint64_t begin = atStart_ ? 0 : curEnd_;
   if (begin >= size) return Status::Error(kRecordNotAvailable, "Record Not Available");
@@ -212,13 +216,8 @@ Status LineFile::next(std::string& line) {
 }
 
 Status LineFile::previous(std::string& line) {
-  Status s = requireOpen();
-  if (!s.ok()) return s;
-  if (access_ == kWriteOnly) return accessDenied();
-  s = writePending(false);
-  if (!s.ok()) return s;
   std::uint64_t size;
-  s = fileSize(size);
+  Status s = prepareRead(size);
   if (!s.ok()) return s;
   const std::uint64_t end = atStart_ ? size : std::min(curBegin_, size);
   if (end == 0) return Status::Error(kRecordNotAvailable, "Record Not Available");
@@ -341,13 +340,8 @@ Status LineFile::writePending(bool sync) {
 
 Status LineFile::count(std::uint64_t& records) {
   records = 0;
-  Status s = requireOpen();
-  if (!s.ok()) return s;
-  if (access_ == kWriteOnly) return accessDenied();
-  s = writePending(false);
-  if (!s.ok()) return s;
   std::uint64_t size;
-  s = fileSize(size);
+  Status s = prepareRead(size);
   if (!s.ok()) return s;
   std::string chunk(kChunk, '\0');
   char last = '\n';

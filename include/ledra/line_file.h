@@ -94,6 +94,9 @@ class LineFile {
 
  private:
   Status requireOpen() const;
+  // Checks the file is open for reading, writes out what a batch holds so
+  // that reads see it, and gives the file's size.
+  Status prepareRead(std::uint64_t& size);
   Status writePending(bool sync);
   Status writeAll(std::string_view bytes);
   Status readRecord(std::uint64_t begin, std::uint64_t contentEnd, std::string& line);
