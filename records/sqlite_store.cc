@@ -531,12 +531,8 @@ class StoreDriver final : public Driver {
     return Status::Ok();
   }
   Status positionKeyValue(int key) override {
-    ++posSerial_;
-    if (!db_) return notOpen();
-    if (key < 0 || key >= static_cast<int>(d_.keys.size())) return badKey();
-    resetLive();
-    mode_ = Mode::Keyed;
-    key_ = key;
+    Status s = positionKeyStart(key);
+    if (!s.ok()) return s;
     pos_ = Pos::Value;
     posValues_.clear();
     for (const KeyComponent& c : d_.keys[key].components) posValues_.push_back(bufferValue(c.field));
