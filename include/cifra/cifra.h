@@ -1,0 +1,65 @@
+// cifra: the SMS text cipher and opening a file with the desktop's program.
+//
+// The cipher is authenticated encryption (libsodium XChaCha20-Poly1305 via
+// crypto_secretbox) under a key derived from the key word by Argon2id
+// (crypto_pwhash) with a random salt per message. An enciphered text is the
+// upper-case hexadecimal form of
+//     0x01 (version) | salt (16) | nonce (24) | ciphertext + tag (16)
+// so a plain text of n bytes gives 2*n + 114 hex digits.
+//
+// No call reports an error to the user; failures have documented results.
+// The key word is never logged, printed or stored by this module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ledra {
+class ErrorClass;
+class IniFile;
+}  // namespace ledra
+
+namespace cifra {
+
+// CIFRA:INIT: starts the module once (initialises libsodium); later calls do
+// nothing. Either argument may be nullptr.
+void init(ledra::ErrorClass* errors, ledra::IniFile* ini);
+// CIFRA:KILL: stops the module once (wipes the cached key); later calls do
+// nothing.
+void kill();
+
+// Enciphers `text` (taken byte for byte, trailing blanks included) under the
+// key word held in ledra::glo::KODE_ENKRIPSI at the moment of the call. The
+// empty key word is a key like any other. Returns upper-case hex digits only;
+// never fails (returns "" only if the system's random source is unusable).
+std::string ENCRYPTHEX_SMS(std::string_view text);
+
+// Deciphers a text made by ENCRYPTHEX_SMS under the key word now held in
+// ledra::glo::KODE_ENKRIPSI. Blanks and line breaks around the hex digits
+// are ignored and lower-case digits accepted. A text that is not in this
+// format, or that does not open under the key word (wrong key, damaged),
+// is returned unchanged.
+std::string DECRYPTHEX_SMS(std::string_view text);
+
+// Opens `path` with the desktop's associated program (openWithDesktop); the
+// owner window is not used on Linux and the outcome is ignored.
+void RUN_FILE_EXTENTION(std::int32_t ownerWindow, const std::string& path);
+
+// Opens `path` (blanks around it trimmed) with the desktop's associated
+// program: runs xdg-open (or the program named by $TIRVA_OPENER, for tests)
+// with the path as its one argument, without a shell, and waits for it (it
+// returns quickly; a hung opener is given up after a few seconds and
+// reaped). A ".url" file is read for its "URL=" line and that address is
+// opened instead (only http, https and mailto addresses).
+// Returns a launch result numbered like the Windows shell's:
+//   42        started
+//   2         file not found (also xdg-open exit 2 or 4; a .url file without
+//             a usable address)
+//   3         folder of the path not found
+//   5         access denied (file not readable)
+//   31        no program associated (xdg-open exit 3, or no opener installed)
+//   0         could not start the opener / any other failure
+int openWithDesktop(const std::string& path);
+
+}  // namespace cifra

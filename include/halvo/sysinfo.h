@@ -1,0 +1,45 @@
+// halvo: questions the program asks the operating system - version code,
+// the user's idle time, folders, host name and memory.
+//
+// No call fails: each has a documented fallback value. Nothing here needs a
+// desktop library at build time; the idle query loads the X11 libraries at
+// run time when a display is there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace halvo {
+
+// The operating-system version code. Always 0 on Linux (the codes name
+// Windows releases, and none of them applies).
+std::int32_t VUOSVERSION();
+
+// Seconds since the user's last keyboard or mouse input, rounded to the
+// nearest second; -1 when the desktop cannot be asked (no DISPLAY, no X11
+// screen-saver extension, libX11/libXss not installed, a Wayland-only
+// session).
+std::int32_t VUIDLETIME();
+
+// The host name ("" when it cannot be read).
+std::string VUCOMPUTERNAME();
+
+// Total and available memory in bytes, 64-bit (a machine with more than
+// 4 GiB reports its real figures). Available memory is what new work can use
+// without swapping (MemAvailable). 0 when neither /proc/meminfo nor
+// sysinfo() answers.
+std::int64_t VUMEMORYTOTAL();
+std::int64_t VUMEMORYFREE();
+
+// The folder for temporary files: $TMPDIR when set and not empty, else
+// "/tmp"; always ending in exactly one "/" ("/x//" gives "/x/"). "/" when
+// no usable name remains.
+std::string VUTEMPPATH();
+
+// The user's writable state folder of the program,
+// ${XDG_STATE_HOME:-$HOME/.local/state}/tirva/, created (mode 0700, with
+// missing parents) when missing; ends in exactly one "/". When no folder
+// can be named or made, the temporary folder (VUTEMPPATH) is returned.
+std::string VUWINDOWSDIRECTORY();
+
+}  // namespace halvo
