@@ -38,8 +38,9 @@ std::string VUTEMPPATH();
 
 // The user's writable state folder of the program,
 // ${XDG_STATE_HOME:-$HOME/.local/state}/tirva/, created (mode 0700, with
-// missing parents) when missing; ends in exactly one "/". When no folder
-// can be named or made, the temporary folder (VUTEMPPATH) is returned.
+// missing parents) when missing; ends in exactly one "/". A relative
+// XDG_STATE_HOME is ignored, as the XDG rules say. "/" when no folder can be
+// named or made.
 std::string VUWINDOWSDIRECTORY();
 
 }  // namespace halvo

@@ -1,0 +1,123 @@
+// The system queries: folder names with exactly one trailing "/", the state
+// folder created private, idle time without a desktop, host name and
+// 64-bit memory figures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "halvo/sysinfo.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Sets (or, with nullopt, removes) an environment variable for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(TempPath, EndsInExactlyOneSlash) {
+  struct Case {
+    std::optional<std::string> tmpdir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/x", "/x/"},
+      {"/x/", "/x/"},
+      {"/x//", "/x/"},
+      {"/var/tmp/a b", "/var/tmp/a b/"},
+      {"/", "/"},
+      {"///", "/"},
+      {"", "/tmp/"},  // empty counts as unset
+      {std::nullopt, "/tmp/"},
+  };
+  for (const auto& c : cases) {
+    EnvVar tmpdir("TMPDIR", c.tmpdir);
+    EXPECT_EQ(halvo::VUTEMPPATH(), c.expected) << (c.tmpdir ? "TMPDIR=" + *c.tmpdir : "TMPDIR unset");
+  }
+}
+
+TEST(StateFolder, MadePrivateUnderXdgStateHome) {
+  testsupport::TempDir tmp("halvo-test");
+  EnvVar state("XDG_STATE_HOME", tmp / "state//");
+  const std::string expected = tmp / "state/tirva/";
+  EXPECT_EQ(halvo::VUWINDOWSDIRECTORY(), expected);
+  struct stat st{};
+  ASSERT_EQ(stat(expected.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat((tmp / "state").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);  // missing parents made private too
+  EXPECT_EQ(halvo::VUWINDOWSDIRECTORY(), expected);  // existing folder kept
+}
+
+TEST(StateFolder, FallsBackToHomeAndIgnoresRelativeXdgStateHome) {
+  testsupport::TempDir tmp("halvo-test");
+  EnvVar home("HOME", tmp.string() + "/");
+  for (std::optional<std::string> xdg : {std::optional<std::string>{}, std::optional<std::string>{""},
+                                         std::optional<std::string>{"relative/state"}}) {
+    EnvVar state("XDG_STATE_HOME", xdg);
+    EXPECT_EQ(halvo::VUWINDOWSDIRECTORY(), tmp / ".local/state/tirva/");
+  }
+}
+
+TEST(StateFolder, UnmakableFolderGivesLoneSlash) {
+  testsupport::TempDir tmp("halvo-test");
+  testsupport::writeFile(tmp / "file", "not a folder");
+  EnvVar state("XDG_STATE_HOME", tmp / "file");
+  EXPECT_EQ(halvo::VUWINDOWSDIRECTORY(), "/");
+}
+
+TEST(IdleTime, WithoutADesktopIsMinusOne) {
+  {
+    EnvVar display("DISPLAY", std::nullopt);
+    EXPECT_EQ(halvo::VUIDLETIME(), -1);
+  }
+  {
+    EnvVar display("DISPLAY", ":4711");  // no such X server
+    EXPECT_EQ(halvo::VUIDLETIME(), -1);
+  }
+}
+
+TEST(Machine, VersionCodeIsZero) { EXPECT_EQ(halvo::VUOSVERSION(), 0); }
+
+TEST(Machine, ComputerNameIsTheHostName) {
+  char name[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+  EXPECT_EQ(halvo::VUCOMPUTERNAME(), name);
+}
+
+TEST(Machine, MemoryFiguresAreTheKernelsIn64Bits) {
+  // Read MemTotal ourselves: the figure must be the kernel's, in bytes, not
+  // cut to 32 bits (any machine with more than 4 GiB shows the difference).
+  std::ifstream in("/proc/meminfo");
+  std::string label;
+  long long kib = 0;
+  ASSERT_TRUE(in >> label >> kib);
+  ASSERT_EQ(label, "MemTotal:");
+  const std::int64_t total = halvo::VUMEMORYTOTAL();
+  EXPECT_EQ(total, static_cast<std::int64_t>(kib) * 1024);
+  const std::int64_t available = halvo::VUMEMORYFREE();
+  EXPECT_GT(available, 0);
+  EXPECT_LE(available, total);
+}
+
+}  // namespace
