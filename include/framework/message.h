@@ -4,17 +4,20 @@
 // breaks as "\n"), the caption, an icon and the buttons written as one text,
 // "&Ya|&Tidak" ("&" marks the accelerator letter, "|" separates buttons),
 // with the 1-based default button. It returns the 1-based number of the
-// button chosen; closing the box without a button gives the default's
-// number... for a box with one button, 1.
+// button chosen.
+//
+// Closing the box without choosing a button (Esc, the window's close button)
+// answers the default button: for a question such as "&Ya|&Tidak" with
+// default 2 that is 2, the answer that changes nothing; for a box with one
+// button, 1. A default button outside 1..count is taken as 1.
 //
 // Tests replace the display with setMessageHandler() (see ScriptedAnswers
 // in framework/scripted_answers.h), so no test ever waits on a real box.
+// UI thread only.
 #pragma once
 
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 namespace framework {
 
@@ -33,7 +36,13 @@ int message(const QString& text, const QString& caption = QStringLiteral("Tirva"
             int defaultButton = 1);
 
 // Replaces how messages are shown; an empty handler restores the real boxes.
+// Returns the handler that was installed before (empty for the real boxes),
+// so a temporary handler can put it back.
 using MessageHandler = std::function<int(const MessageRequest&)>;
-void setMessageHandler(MessageHandler handler);
+MessageHandler setMessageHandler(MessageHandler handler);
+
+// The button texts of a button list: "&Ya|&Tidak" -> {"&Ya", "&Tidak"}.
+// Blanks around each text are dropped; an empty list gives {"&OK"}.
+QStringList buttonTexts(const QString& buttons);
 
 }  // namespace framework
