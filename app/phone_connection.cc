@@ -1,0 +1,228 @@
+#include "phone_connection.h"
+
+#include <charconv>
+
+#include "ledra/globals.h"
+#include "text/ascii.h"
+
+namespace tirva {
+namespace glo = ledra::glo;
+
+namespace {
+
+// A text argument of a call text: in double quotes, an inner quote doubled
+// so that the component's parser reads the value back exactly.
+std::string quoted(std::string_view value) {
+  std::string out = "\"";
+  for (char c : value) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
+// The component answers numbers in decimal; anything else counts as 0.
+std::int64_t number(std::string_view answer) {
+  const std::string_view t = text::trim(answer);
+  std::int64_t v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+
+// Restores the normal cursor however a routine leaves.
+class WaitCursor {
+ public:
+  explicit WaitCursor(PhoneUi& ui) : ui_(ui) { ui_.setWaitCursor(true); }
+  ~WaitCursor() { off(); }
+  void off() {
+    if (on_) ui_.setWaitCursor(false);
+    on_ = false;
+  }
+
+ private:
+  PhoneUi& ui_;
+  bool on_ = true;
+};
+
+}  // namespace
+
+PhoneConnection::PhoneConnection(PhoneUi& ui, ComponentFactory factory)
+    : ui_(ui), factory_(std::move(factory)) {
+  if (!factory_) factory_ = [] { return automation::create("SMS_Project.SMS"); };
+}
+
+PhoneConnection::~PhoneConnection() { release(); }
+
+std::string PhoneConnection::call(const std::string& callText) {
+  return object_ ? object_->call(callText) : std::string();
+}
+
+void PhoneConnection::readError() {
+  if (!object_) return;  // the reason of the failed creation stays
+  errorCode_ = static_cast<std::int32_t>(number(call("getErrorcode()")));
+  errorDescription_ = call("getErrorDescription()");
+}
+
+void PhoneConnection::sendConnectionCall() { call(ui_.connectionCallText()); }
+
+void PhoneConnection::showNotConnected() {
+  ui_.message(std::string(kComputerNotConnected) + "\nCek koneksi.\nErrorcode : " +
+                  std::to_string(errorCode_) + "\nDescripton : " + errorDescription_,
+              MessageIcon::Warning, "&OK", 1);
+}
+
+void PhoneConnection::TrimComponentLog() {
+  if (number(call("GetLogSize()")) <= 100) return;
+  if (number(call("SetLogRowTo(100)")) != 0) return;
+  readError();
+  ui_.writeLog("Gagal menghapus Log di SetLogRowTo " + errorDescription_);
+}
+
+bool PhoneConnection::InitPhone() {
+  object_ = factory_();
+  if (!object_) {
+    errorCode_ = -1;
+    errorDescription_ = "the component SMS_Project.SMS cannot be created";
+  }
+  glo::AKTIFITAS = 4;
+  call(ui_.initCallText());
+  call("setLogType(2)");
+  call("setLogFolder(" + quoted(ui_.componentLogFolder()) + ")");
+  TrimComponentLog();
+
+  sendConnectionCall();
+  ui_.pause(1000);
+  const std::string pin = text::trimmed(glo::SIM_PIN.value());
+  if (!pin.empty()) {
+    call("Set_DelayAfterPIN(15000)");
+    call("Set_DisableCheckPIN(0)");
+    call("Set_SIMPIN(" + quoted(pin) + ")");
+  } else {
+    call("Set_DisableCheckPIN(1)");
+  }
+
+  WaitCursor wait(ui_);
+  ui_.setPhonePrompt(kCheckingHardware);
+  ui_.setStatusText(kCheckingHardware);
+  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("Connect()")));
+  readError();
+  const bool connected = glo::MODEM_CONNECTED != 0;
+  if (connected) {
+    ui_.setPhonePrompt(kHardwareOk);
+    glo::MODEM_MESSAGEMEMORY = "SM";
+    call("setMessageMemory(\"SM\")");
+    glo::ISCONNECTED = 1;
+  } else {
+    glo::AKTIFITAS = 0;
+    glo::ISCONNECTED = 0;
+    ui_.setPhonePrompt(kHardwareNotConnected);
+    ui_.setStatusText(kComputerNotConnected);
+    ui_.writeLog(std::string(kComputerNotConnected) + " " + errorDescription_);
+    wait.off();  // a message box under a wait cursor looks frozen
+    showNotConnected();
+  }
+  glo::AKTIFITAS = 0;
+  ui_.setStatusText("");
+  return connected;
+}
+
+bool PhoneConnection::CheckConnection() {
+  glo::AKTIFITAS = 1;
+  WaitCursor wait(ui_);
+  if (number(call("isConnected()")) != 0) call("Disconnect()");
+  ui_.setStatusText(kCheckingHardware);
+  sendConnectionCall();
+  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("Connect()")));
+  readError();
+  wait.off();
+  ui_.setStatusText("");
+  glo::AKTIFITAS = 0;
+  if (glo::MODEM_CONNECTED != 0) {
+    ui_.setPhonePrompt(kHardwareOk);
+    glo::ISCONNECTED = 1;
+    return true;
+  }
+  glo::ISCONNECTED = 0;
+  ui_.setPhonePrompt(kHardwareNotConnected);
+  showNotConnected();
+  return false;
+}
+
+bool PhoneConnection::checkConnectionMenu() {
+  if (!CheckConnection()) return false;
+  return ui_.message(
+             "Koneksi dengan Handphone OK!\nTekan tombol Info untuk Informasi Handphone anda.",
+             MessageIcon::Information, "&OK|&Info", 1) == 2;
+}
+
+bool PhoneConnection::IsPhoneConnected() {
+  glo::AKTIFITAS = 1;
+  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("isConnected()")));
+  readError();
+  glo::AKTIFITAS = 0;
+  if (glo::MODEM_CONNECTED != 0) {
+    checkFailed_ = false;
+    glo::ISCONNECTED = 1;
+    return true;
+  }
+  checkFailed_ = true;
+  glo::ISCONNECTED = 0;
+  ui_.setPhonePrompt(kHardwareNotConnected);
+  const std::string code = std::to_string(errorCode_);
+  ui_.writeLog(std::string(kComputerNotConnected) + " " + code + ", " + text::trimmed(errorDescription_));
+  ui_.message(std::string(kComputerNotConnected) + " Cek koneksi.\nErrorcode : " + code +
+                  "\nDescripton : " + errorDescription_,
+              MessageIcon::Warning, "&OK", 1);
+  return false;
+}
+
+void PhoneConnection::ReadPhoneInfo() {
+  glo::AKTIFITAS = 4;
+  {
+    WaitCursor wait(ui_);
+    glo::MODEM_MANUFACTURER = call("getManufacturer()");
+    glo::MODEM_MODEL = call("getModel()");
+    glo::MODEM_REVISION = call("getRevision()");
+    glo::MODEM_IMEI = call("getIMEI()");
+    glo::MODEM_IMSI = call("getIMSI()");
+    glo::MODEM_NETWORK = call("getNetWork()");
+    glo::MODEM_BATTERY = static_cast<std::int32_t>(number(call("getBatteryLevel()")));
+    glo::MODEM_SIGNAL = static_cast<std::int32_t>(number(call("getSignalStrength()")));
+    glo::MODEM_SIGNALDB = static_cast<std::int32_t>(number(call("getSignalStrengthDB()")));
+    glo::MODEM_SMSC = call("getSMSC()");
+    glo::MODEM_OWNNUMBER = call("getOwnNumber()");
+  }
+  glo::AKTIFITAS = 0;
+}
+
+void PhoneConnection::ConnectionWatch() {
+  if (glo::AKTIFITAS != 0) return;
+  ++glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE;  // a byte: 255 wraps to 0
+  // The user is at work while input keeps coming: the probe would make the
+  // port busy under them, so it waits for more than 4 idle seconds.
+  if (glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE <= 4 || ui_.idleSeconds() <= 4) return;
+
+  glo::AKTIFITAS = 4;
+  const std::string answer = call("SetCommand(\"AT\")");
+  ui_.setTerminalAnswer(answer);
+  ui_.setStatusText("");
+  if (!text::equalsNoCase(text::trim(answer), "ok")) {
+    ui_.setPhonePrompt(kPhoneNotConnected);
+    call("Disconnect()");
+    glo::ISCONNECTED = 0;
+  } else {
+    ui_.setPhonePrompt(kPhoneOk);
+    glo::ISCONNECTED = 1;
+  }
+  glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
+  glo::AKTIFITAS = 0;
+}
+
+void PhoneConnection::release() {
+  if (!object_) return;
+  object_->call("killSMS()");
+  object_.reset();
+}
+
+}  // namespace tirva
