@@ -81,7 +81,13 @@ class RecordingObject : public automation::Object {
   std::map<std::string, std::string> script_;
 };
 
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+// The test's name as one folder name ("Probe/FifthTickProbes" has a "/").
+std::string testName() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
 
 int indexOf(const std::vector<std::string>& v, const std::string& s) {
   for (std::size_t i = 0; i < v.size(); ++i)
