@@ -121,7 +121,9 @@ extern std::uint8_t AKTIF_TAB;               // 1 Contact ... 6 Trash
 
 // User options.
 extern BoundedText PROTEKSIPASSWORD;         // flag
-extern BoundedText PASSWORD;                 // max 10, secret
+// The stored form of the lock password (fenum/lock_password.h): "" or a
+// password hash, wide enough for one; never a password typed in clear.
+extern BoundedText PASSWORD;                 // max 254, secret
 extern BoundedText USECTRLL;                 // flag
 extern BoundedText KODE_ENKRIPSI;            // max 30, secret
 extern BoundedText EMPTY_INBOX;              // flag

@@ -47,7 +47,7 @@ TEST(Globals, WidthsAreEnforced) {
       {&ledra::glo::MODEM_STOPBITS, 5},      {&ledra::glo::SIM_PIN, 15},
       {&ledra::glo::MODEM_MESSAGEMEMORY, 4}, {&ledra::glo::MODEM_IMEI, 40},
       {&ledra::glo::MODEM_SMSC, 15},         {&ledra::glo::SMS_PESAN, 1600},
-      {&ledra::glo::SENDASFLASHSMS, 1},      {&ledra::glo::PASSWORD, 10},
+      {&ledra::glo::SENDASFLASHSMS, 1},      {&ledra::glo::PASSWORD, 254},
       {&ledra::glo::KODE_ENKRIPSI, 30},      {&ledra::glo::WAV_SMS_GAGAL, 30},
       {&ledra::glo::APPPATH, 254},           {&ledra::glo::EXPORT_TEXT, 254},
   };
@@ -59,9 +59,12 @@ TEST(Globals, WidthsAreEnforced) {
   }
 }
 
-TEST(Globals, TwentyCharacterPasswordKeepsTen) {
-  ledra::glo::PASSWORD = "12345678901234567890";
-  EXPECT_EQ(ledra::glo::PASSWORD, "1234567890");
+TEST(Globals, PasswordHoldsAWholePasswordHash) {
+  // The lock password is held in its stored form, an Argon2id hash of about
+  // 100 characters; cutting it would make every entry fail.
+  const std::string hash = "$argon2id$v=19$m=65536,t=2,p=1$" + std::string(22, 's') + "$" + std::string(43, 'h');
+  ledra::glo::PASSWORD = hash;
+  EXPECT_EQ(ledra::glo::PASSWORD, hash);
   ledra::glo::PASSWORD = "";
 }
 
