@@ -5,11 +5,14 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ledra/layout.h"
 #include "ledra/record_buffer.h"
 #include "ledra/record_errors.h"
+
+struct sqlite3;
 
 namespace ledra {
 
@@ -45,6 +48,19 @@ class Driver {
   virtual Status flush() = 0;
   virtual Status count(long& records) = 0;
 };
+
+// The SQLite connection an access object of this process holds open on the
+// record-store file `path`, for read-only queries beside it (ledra/browse.h).
+// False when no access object has the file open. Use `db` at once, on the
+// access objects' thread, under `mutex`, and keep no statement across calls:
+// the connection closes with the file's last access object (`keep` only keeps
+// the mutex alive).
+struct OpenConnection {
+  std::shared_ptr<void> keep;
+  sqlite3* db = nullptr;
+  std::recursive_mutex* mutex = nullptr;
+};
+bool findOpenConnection(const std::string& path, OpenConnection& out);
 
 std::unique_ptr<Driver> makeStoreDriver(const FileDecl& decl, RecordBuffer& buffer);
 std::unique_ptr<Driver> makeCsvDriver(const FileDecl& decl, RecordBuffer& buffer);

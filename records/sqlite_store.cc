@@ -912,6 +912,15 @@ Status createRecordFile(FileId id, const std::string& path) {
   return makeStoreDriver(d, buffer)->create(path);
 }
 
+bool findOpenConnection(const std::string& path, OpenConnection& out) {
+  const std::string key = canonical(path);
+  std::lock_guard<std::mutex> g(registryMutex());
+  auto it = registry().find(key);
+  if (it == registry().end() || !it->second->db) return false;
+  out = {it->second, it->second->db, &it->second->mutex};
+  return true;
+}
+
 std::unique_ptr<Driver> makeStoreDriver(const FileDecl& decl, RecordBuffer& buffer) {
   static const bool sodiumReady = sodium_init() >= 0;
   (void)sodiumReady;

@@ -139,13 +139,14 @@ class RecordListModel : public QAbstractTableModel {
  private:
   struct Page;
   const Page* page(int pageIndex) const;
-  QString lookupText(const Column& column, const ledra::RecordBuffer& record, const Page& page) const;
+  QString lookupText(int column, const ledra::RecordBuffer& record, const Page& page) const;
   void reload();
 
   ledra::FileId file_;
   std::vector<Column> columns_;
   std::vector<int> fieldOf_;  // field index per column
   std::vector<SortTerm> defaultOrder_, order_;
+  int sortColumn_ = -1;  // the column last sorted by header
   std::unique_ptr<ledra::Browse> browse_;
   RowColour rowColour_;
   long count_ = 0;

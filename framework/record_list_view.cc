@@ -1,0 +1,118 @@
+#include "framework/record_list_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <algorithm>
+
+#include "framework/sort_memory.h"
+#include "ledra/layout.h"
+
+namespace framework {
+
+RecordListView::RecordListView(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setSortingEnabled(false);  // header clicks are handled here, not by QTableView
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setSortIndicatorShown(true);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordListView::onHeaderClicked);
+}
+
+void RecordListView::setRecordModel(RecordListModel* model) {
+  model_ = model;
+  setModel(model);
+  applyColumns();
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current, const QModelIndex&) {
+            emit currentRecordChanged(current.isValid() && model_ ? model_->rowidAt(current.row()) : 0);
+          });
+  connect(model, &RecordListModel::orderChanged, this, [this]() {
+    if (!model_) return;
+    const int column = model_->sortColumn();
+    if (column >= 0) horizontalHeader()->setSortIndicator(column, model_->sortOrder());
+    else horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  });
+  emit model->orderChanged();
+  if (model->rowCount() > 0) selectRow(0);
+}
+
+void RecordListView::applyColumns() {
+  if (!model_) return;
+  const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  const auto& columns = model_->columns();
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    // Hidden columns have zero width; they still sort and hold values.
+    setColumnHidden(i, columns[i].hidden);
+    if (!columns[i].hidden) {
+      const int title = fontMetrics().horizontalAdvance(columns[i].title) + 24;  // room for the sort arrow
+      setColumnWidth(i, std::max(title, charWidth * columns[i].widthChars + 8));
+    }
+  }
+}
+
+void RecordListView::rememberSort(ledra::IniFile* ini, const QString& section, int controlNumber) {
+  ini_ = ini;
+  section_ = section;
+  controlNumber_ = controlNumber;
+  if (!ini_ || !model_) return;
+  const auto terms = loadSort(*ini_, section_, controlNumber_, ledra::declaration(model_->file()));
+  if (terms.empty()) return;
+  model_->setOrder(terms);
+  if (model_->rowCount() > 0) selectRow(0);
+}
+
+void RecordListView::onHeaderClicked(int column) {
+  if (!model_) return;
+  // The same header again reverses the order; another header starts ascending.
+  Qt::SortOrder order = Qt::AscendingOrder;
+  if (model_->sortColumn() == column && model_->sortOrder() == Qt::AscendingOrder) order = Qt::DescendingOrder;
+  const std::int64_t current = currentRowid();
+  model_->sort(column, order);
+  if (!selectRowid(current) && model_->rowCount() > 0) selectRow(0);
+  if (ini_) (void)saveSort(*ini_, section_, controlNumber_, model_->order());
+}
+
+int RecordListView::currentRow() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+std::int64_t RecordListView::currentRowid() const {
+  const int row = currentRow();
+  return row >= 0 && model_ ? model_->rowidAt(row) : 0;
+}
+
+bool RecordListView::selectRow(int row) {
+  if (!model_ || row < 0 || row >= model_->rowCount()) return false;
+  int column = 0;
+  while (column < model_->columnCount() - 1 && isColumnHidden(column)) ++column;
+  const QModelIndex i = model_->index(row, column);
+  setCurrentIndex(i);
+  selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(i);
+  return true;
+}
+
+bool RecordListView::selectRowid(std::int64_t rowid) {
+  if (!model_ || rowid <= 0) return false;
+  return selectRow(model_->rowOf(rowid));
+}
+
+void RecordListView::refresh() {
+  if (!model_) return;
+  const std::int64_t rowid = currentRowid();
+  const int row = currentRow();
+  model_->refresh();
+  if (selectRowid(rowid)) return;
+  const int count = model_->rowCount();
+  if (count > 0) selectRow(std::clamp(row, 0, count - 1));
+}
+
+}  // namespace framework

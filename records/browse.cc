@@ -1,0 +1,322 @@
+// Ordered, paged reads for list windows, through the connection of the
+// access object that holds the file open (see ledra/browse.h).
+//
+// Pages are read with LIMIT/OFFSET in the chosen order. With an order that
+// follows a key (the lists' default orders) SQLite walks the key's index and
+// the cost of a page grows only with its offset; with another order SQLite
+// sorts, keeping just offset+limit rows. Either way nothing holds more than a
+// page in memory, and no statement outlives a call, so the access object's
+// own reads and writes are never blocked by a browse.
+#include "ledra/browse.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <variant>
+
+#include "collation.h"
+#include "driver.h"
+
+namespace ledra {
+
+struct BrowseConnection {
+  OpenConnection open;
+};
+
+namespace {
+
+std::string quote(const std::string& ident) { return "\"" + ident + "\""; }
+
+// A column expression as the order compares it: text fields under the keys'
+// collation, so the lists order like the keys and can use their indexes.
+std::string orderExpr(const FieldDecl& f) {
+  std::string e = quote(f.column);
+  if (f.isText()) e += std::string(" COLLATE ") + kCollationName;
+  return e;
+}
+
+// LIKE pattern for a literal text: %, _ and the escape character itself are
+// escaped, so user input never acts as a wildcard.
+std::string likeLiteral(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+Status sqlError(sqlite3* db) {
+  return Status::Store(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+// A prepared statement finalized at the end of the call.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    rc_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(st_); }
+  bool ok() const { return rc_ == SQLITE_OK; }
+  sqlite3_stmt* get() const { return st_; }
+  Status error() const { return sqlError(db_); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+  int rc_;
+};
+
+// Parameters bound in order as the SQL text is built.
+using Param = std::variant<std::int64_t, std::string>;
+
+void bindAll(sqlite3_stmt* st, const std::vector<Param>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    if (const auto* v = std::get_if<std::int64_t>(&params[i])) sqlite3_bind_int64(st, n, *v);
+    else {
+      const std::string& t = std::get<std::string>(params[i]);
+      sqlite3_bind_text(st, n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+// Fills `out` from the statement's columns `first`.. in field order.
+void readRecord(sqlite3_stmt* st, int first, RecordBuffer& out) {
+  const FileDecl& d = out.declaration();
+  for (std::size_t i = 0; i < d.fields.size(); ++i) {
+    const int col = first + static_cast<int>(i);
+    const Field f{static_cast<int>(i)};
+    if (d.fields[i].isText()) {
+      const unsigned char* t = sqlite3_column_text(st, col);
+      out.setText(f, t ? std::string_view(reinterpret_cast<const char*>(t),
+                                          static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
+                       : std::string_view());
+    } else {
+      out.setNumber(f, sqlite3_column_int64(st, col));
+    }
+  }
+}
+
+std::string columnList(const FileDecl& d, int maxChars) {
+  std::string s;
+  for (const FieldDecl& f : d.fields) {
+    s += ", ";
+    if (f.isText() && maxChars > 0)
+      s += "substr(" + quote(f.column) + ", 1, " + std::to_string(maxChars) + ")";
+    else
+      s += quote(f.column);
+  }
+  return s;
+}
+
+}  // namespace
+
+namespace {
+
+// The access object's connection; opens the file physically when it is
+// counted open but not yet opened (lazy open).
+Status connectFile(FileManager& file, BrowseConnection& c) {
+  if (file.file().kind != StorageKind::RecordStore) return Status::Error(kNotSupported, errorText(kNotSupported));
+  if (file.opened() <= 0) return Status::Error(kFileNotOpen, errorText(kFileNotOpen));
+  if (!file.physicallyOpen() && file.useFile() != 0) return Status::Error(kFileNotOpen, errorText(kFileNotOpen));
+  if (!findOpenConnection(file.fileName(), c.open)) return Status::Error(kFileNotOpen, errorText(kFileNotOpen));
+  return Status::Ok();
+}
+
+}  // namespace
+
+Browse::Browse(FileManager& file) : file_(&file) {}
+
+Status Browse::connect(BrowseConnection& c) const { return connectFile(*file_, c); }
+
+namespace {
+
+// " WHERE ..." for the filter (and an extra condition), with its parameters.
+std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std::string& extra,
+                        std::vector<Param>& params) {
+  std::vector<std::string> parts;
+  if (filter.field >= 0 && filter.field < static_cast<int>(d.fields.size()) && !filter.text.empty()) {
+    parts.push_back(quote(d.fields[filter.field].column) + " LIKE ? ESCAPE '\\'");
+    const std::string lit = likeLiteral(filter.text);
+    params.emplace_back(filter.match == BrowseFilter::Match::Contains ? "%" + lit + "%" : lit + "%");
+  }
+  if (!extra.empty()) parts.push_back(extra);
+  std::string s;
+  for (std::size_t i = 0; i < parts.size(); ++i) s += (i ? " AND (" : " WHERE (") + parts[i] + ")";
+  return s;
+}
+
+std::string orderClause(const FileDecl& d, const std::vector<BrowseTerm>& order) {
+  std::string s = " ORDER BY ";
+  for (const BrowseTerm& t : order) s += orderExpr(d.fields[t.field]) + (t.descending ? " DESC, " : ", ");
+  return s + "rowid";
+}
+
+}  // namespace
+
+Status Browse::count(long& rows) const {
+  rows = 0;
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  std::vector<Param> params;
+  const std::string sql = "SELECT count(*) FROM " + quote(d.table) + whereClause(d, filter_, "", params);
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  Statement st(c.open.db, sql);
+  if (!st.ok()) return st.error();
+  bindAll(st.get(), params);
+  if (sqlite3_step(st.get()) != SQLITE_ROW) return st.error();
+  rows = static_cast<long>(sqlite3_column_int64(st.get(), 0));
+  return Status::Ok();
+}
+
+Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>& out) const {
+  out.clear();
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  std::vector<Param> params;
+  std::string sql = "SELECT rowid" + columnList(d, maxChars) + " FROM " + quote(d.table) +
+                    whereClause(d, filter_, "", params) + orderClause(d, order_) + " LIMIT ? OFFSET ?";
+  params.emplace_back(static_cast<std::int64_t>(limit));
+  params.emplace_back(static_cast<std::int64_t>(first));
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  Statement st(c.open.db, sql);
+  if (!st.ok()) return st.error();
+  bindAll(st.get(), params);
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    BrowseRow row{sqlite3_column_int64(st.get(), 0), RecordBuffer(d)};
+    readRecord(st.get(), 1, row.record);
+    out.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) return st.error();
+  return Status::Ok();
+}
+
+Status Browse::record(std::int64_t rowid, RecordBuffer& out) const {
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  Statement st(c.open.db, "SELECT rowid" + columnList(d, 0) + " FROM " + quote(d.table) + " WHERE rowid = ?");
+  if (!st.ok()) return st.error();
+  sqlite3_bind_int64(st.get(), 1, rowid);
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_DONE) return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
+  if (rc != SQLITE_ROW) return st.error();
+  readRecord(st.get(), 1, out);
+  return Status::Ok();
+}
+
+Status Browse::rowOf(std::int64_t rowid, long& row) const {
+  row = -1;
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+
+  // Is it listed at all (it exists and passes the filter)?
+  std::vector<Param> params;
+  std::string sql = "SELECT rowid" + columnList(d, 0) + " FROM " + quote(d.table) +
+                    whereClause(d, filter_, "rowid = ?", params);
+  params.emplace_back(rowid);
+  RecordBuffer values(d);
+  {
+    Statement st(c.open.db, sql);
+    if (!st.ok()) return st.error();
+    bindAll(st.get(), params);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_DONE) return Status::Ok();
+    if (rc != SQLITE_ROW) return st.error();
+    readRecord(st.get(), 1, values);
+  }
+
+  // Count the rows before it: (t1 before v1) OR (t1 = v1 AND t2 before v2)
+  // ... OR (all equal AND rowid < r).
+  std::vector<Param> before;
+  std::string cond, equal;
+  auto value = [&](int field) -> Param {
+    if (d.fields[field].isText()) return values.text(Field{field});
+    return values.number(Field{field});
+  };
+  for (const BrowseTerm& t : order_) {
+    const std::string e = orderExpr(d.fields[t.field]);
+    cond += (cond.empty() ? "(" : " OR (") + equal + e + (t.descending ? " > ?" : " < ?") + ")";
+    for (const BrowseTerm& p : order_) {
+      if (&p == &t) break;
+      before.push_back(value(p.field));
+    }
+    before.push_back(value(t.field));
+    equal += e + " = ? AND ";
+  }
+  cond += (cond.empty() ? "(" : " OR (") + equal + "rowid < ?)";
+  for (const BrowseTerm& p : order_) before.push_back(value(p.field));
+  before.emplace_back(rowid);
+
+  std::vector<Param> all;
+  sql = "SELECT count(*) FROM " + quote(d.table) + whereClause(d, filter_, cond, all);
+  all.insert(all.end(), before.begin(), before.end());
+  Statement st(c.open.db, sql);
+  if (!st.ok()) return st.error();
+  bindAll(st.get(), all);
+  if (sqlite3_step(st.get()) != SQLITE_ROW) return st.error();
+  row = static_cast<long>(sqlite3_column_int64(st.get(), 0));
+  return Status::Ok();
+}
+
+Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t& rowid) const {
+  rowid = 0;
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  if (field < 0 || field >= static_cast<int>(d.fields.size()))
+    return Status::Error(kNotSupported, errorText(kNotSupported));
+  std::vector<Param> params;
+  std::string sql = "SELECT rowid FROM " + quote(d.table) +
+                    whereClause(d, filter_, quote(d.fields[field].column) + " LIKE ? ESCAPE '\\'", params) +
+                    orderClause(d, order_) + " LIMIT 1";
+  params.emplace_back(likeLiteral(text) + "%");
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  Statement st(c.open.db, sql);
+  if (!st.ok()) return st.error();
+  bindAll(st.get(), params);
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_ROW) rowid = sqlite3_column_int64(st.get(), 0);
+  else if (rc != SQLITE_DONE) return st.error();
+  return Status::Ok();
+}
+
+Status lookupText(FileManager& file, int match, std::string_view value, int result, std::string& out) {
+  out.clear();
+  BrowseConnection c;
+  Status s = connectFile(file, c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file.file();
+  if (match < 0 || result < 0 || match >= static_cast<int>(d.fields.size()) ||
+      result >= static_cast<int>(d.fields.size()))
+    return Status::Error(kNotSupported, errorText(kNotSupported));
+  // Compared under the key collation so the match key's index serves it.
+  const std::string sql = "SELECT " + quote(d.fields[result].column) + " FROM " + quote(d.table) + " WHERE " +
+                          orderExpr(d.fields[match]) + " = ? ORDER BY rowid LIMIT 1";
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  Statement st(c.open.db, sql);
+  if (!st.ok()) return st.error();
+  sqlite3_bind_text(st.get(), 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st.get(), 0);
+    if (t) out.assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+  } else if (rc != SQLITE_DONE) {
+    return st.error();
+  }
+  return Status::Ok();
+}
+
+}  // namespace ledra
