@@ -1,0 +1,34 @@
+// The AT terminal's command: one SetCommand call text to the component.
+#include <string>
+
+#include "fenum/windows.h"
+#include "ledra/globals.h"
+#include "modem/automation.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
+
+namespace fenum {
+
+std::string setCommandCallText(std::string_view command) {
+  // AT commands often hold quoted arguments (AT+CPMS="SM"); doubling keeps
+  // them, the way SendSMS texts are written, instead of refusing them.
+  std::string out = "SetCommand(\"";
+  for (char c : command) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.append("\")");
+  return out;
+}
+
+std::optional<std::string> sendTerminalCommand(automation::Object* component, std::string_view command) {
+  if (!component || text::trim(command).empty()) return std::nullopt;
+  // AKTIFITAS 4 tells the connection watch that the phone is busy, so its
+  // idle probe does not talk to the phone in between.
+  ledra::glo::AKTIFITAS = 4;
+  std::string answer = component->call(setCommandCallText(command));
+  ledra::glo::AKTIFITAS = 0;
+  return std::string(text::cutToChars(answer, 1024));
+}
+
+}  // namespace fenum
