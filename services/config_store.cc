@@ -1,0 +1,161 @@
+// The configuration store: settings as key/value records in CONFIG
+// ("config.dat"), opened through its access object for each call and closed
+// again, so no state is kept between calls.
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "fenum/config.h"
+#include "ledra/access.h"
+#include "ledra/errors.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "ledra/record_errors.h"
+#include "text/utf8.h"
+
+namespace fenum {
+namespace {
+
+constexpr std::size_t kKeyChars = 20;     // CONF:ID_CON
+constexpr std::size_t kValueChars = 254;  // CONF:ID_VALUE
+
+// Blanks only: a key or value is a field's text, and field texts are padded
+// with blanks.
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The working key: cut to the field's width, then trimmed. Positioning by the
+// trimmed key is what lets " PWD " find the record of "PWD" (a leading blank
+// would otherwise sort before every letter and land on another record).
+std::string workingKey(std::string_view key) { return std::string(trimBlanks(text::cutToChars(key, kKeyChars))); }
+
+// A missing "config.dat" ends the program with the access layer's fatal
+// open error. The layer names files by their label ("CONFIG"), which tells
+// the user nothing about what is missing or where; the same error is reported
+// here first with the full path of the file instead. Returns false when the
+// file is missing.
+bool configPresent(ledra::FileManager& config) {
+  std::error_code ec;
+  const std::filesystem::path name = config.fileName();
+  if (std::filesystem::exists(name, ec) || ec) return true;  // anything else is the layer's to report
+  std::filesystem::path shown = std::filesystem::absolute(name, ec);
+  if (ec) shown = name;
+  ledra::ErrorClass& errors = config.errors() ? *config.errors() : ledra::globalErrors();
+  errors.setError(ledra::kFileNotFound, ledra::errorText(ledra::kFileNotFound));
+  errors.setFileError(0, "");
+  (void)errors.throwFile(26, shown.string());
+  return false;
+}
+
+// Counts one use of CONFIG and opens it; false (nothing left open) when the
+// file is missing or the access layer refused it - the layer has reported
+// why.
+bool openConfig(ledra::FileManager& config) {
+  if (!configPresent(config)) return false;
+  if (config.open() != 0) return false;
+  if (config.useFile() != 0) {
+    (void)config.close();
+    return false;
+  }
+  return true;
+}
+
+// Positions CONF:PRIMARY at `key` and reads the record there into the
+// buffer; true when it is the record of `key` (exact, case-sensitive compare
+// of the trimmed keys: the key's index ignores letter case, so "pwd" would
+// otherwise find "PWD", and a neighbour such as "PWDX" must not count).
+bool locate(ledra::FileManager& config, const std::string& key) {
+  ledra::RecordBuffer& rec = config.buffer();
+  rec.setText(ledra::CONF::ID_CON, key);
+  (void)config.positionKeyValue(ledra::CONF::PRIMARY);
+  rec.blank();
+  if (!config.next().ok()) return false;  // end of file: nothing there
+  return trimBlanks(rec.textRef(ledra::CONF::ID_CON)) == key;
+}
+
+// A stored number: decimal text, blanks around it allowed; empty,
+// non-numeric or out-of-range text gives 0.
+std::int64_t number(std::string_view text) {
+  text = trimBlanks(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
+  return value;
+}
+
+std::string workingFolder() {
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  return ec ? std::string(".") : cwd;
+}
+
+}  // namespace
+
+std::string GET_KONFIGURASI(std::string_view key) {
+  const std::string workKey = workingKey(key);
+  ledra::FileManager& config = ledra::access(ledra::FileId::CONFIG);
+  if (!openConfig(config)) return {};
+  std::string result;
+  if (locate(config, workKey)) result = config.buffer().text(ledra::CONF::ID_VALUE);
+  (void)config.close();
+  return result;
+}
+
+void UPDATE_KONFIGURASI(std::string_view value, std::string_view key) {
+  const std::string workKey = workingKey(key);
+  const std::string_view workValue = text::cutToChars(value, kValueChars);
+  ledra::FileManager& config = ledra::access(ledra::FileId::CONFIG);
+  if (!openConfig(config)) return;
+  // One transaction: the lookup and the write see the same file, and the
+  // flush makes the change durable before the call returns.
+  (void)config.beginBatch();
+  ledra::RecordBuffer& rec = config.buffer();
+  if (locate(config, workKey)) {
+    rec.setText(ledra::CONF::ID_VALUE, workValue);
+    (void)config.change();
+  } else {
+    rec.blank();
+    rec.setText(ledra::CONF::ID_CON, workKey);
+    rec.setText(ledra::CONF::ID_VALUE, workValue);
+    (void)config.add();
+  }
+  (void)config.flush();
+  (void)config.close();
+}
+
+void FILL_GLOBAL_VARIABEL() {
+  namespace glo = ledra::glo;
+  glo::MODEM_PORT = GET_KONFIGURASI("COMPORT");
+  const std::int64_t baud = number(GET_KONFIGURASI("BAUDRATE"));
+  glo::MODEM_BAUDRATE = baud >= INT32_MIN && baud <= INT32_MAX ? static_cast<std::int32_t>(baud) : 0;
+  glo::MODEM_PARITY = GET_KONFIGURASI("PARITY");
+  // The data bits are one unsigned byte: a larger number keeps its low byte.
+  glo::MODEM_DATABITS = static_cast<std::uint8_t>(number(GET_KONFIGURASI("DATABITS")) & 0xFF);
+  glo::MODEM_STOPBITS = GET_KONFIGURASI("STOPBITS");
+  glo::USECTRLL = GET_KONFIGURASI("USECTRLL");
+  glo::EMPTY_INBOX = GET_KONFIGURASI("EMPTYINBOX");
+  glo::EMPTY_TERKIRIM = GET_KONFIGURASI("EMPTYSENT");
+  glo::EMPTY_TRASH = GET_KONFIGURASI("EMPTYTRASH");
+  glo::EMPTY_DRAFT = GET_KONFIGURASI("EMPTYDRAFT");
+  glo::WARNING_EMPTY = GET_KONFIGURASI("WARNEMPTY");
+  glo::ESCMINIMIZE = GET_KONFIGURASI("ESCMIN");
+  glo::KODE_ENKRIPSI = GET_KONFIGURASI("ENKRIPSISMS");
+  glo::HAPUS_INBOX_HP_SINKRON = GET_KONFIGURASI("HPSSMSINBX");
+  glo::SIM_PIN = GET_KONFIGURASI("SIMPIN");
+  glo::LOG_PROGRAM = workingFolder() + "/tirva.log";
+  glo::AKTIFITAS = 0;
+  glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
+  glo::ISCONNECTED = 0;
+}
+
+}  // namespace fenum

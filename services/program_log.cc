@@ -1,0 +1,62 @@
+// The program log: WRITELOG appends one time-stamped line to the line file
+// LOG_PROGRAM, whose name is the global GLO:LOG_PROGRAM. The file is opened
+// shared for the one append, so the command-line road in a second process
+// can log to the same file at the same time (each line is one O_APPEND write).
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "fenum/log.h"
+#include "ledra/access.h"
+#include "ledra/module.h"
+#include "text/utf8.h"
+
+namespace fenum {
+namespace {
+
+constexpr std::size_t kLineChars = 254;
+
+std::tm systemNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+std::function<std::tm()>& clock() {
+  static std::function<std::tm()> c;
+  return c;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string logLine(std::string_view text, const std::tm& when) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "[%02d-%02d-%04d %d:%02d:%02d]  ", when.tm_mday, when.tm_mon + 1,
+                when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
+  std::string line = stamp;
+  line += trimBlanks(text);
+  return std::string(text::cutToChars(line, kLineChars));
+}
+
+void setLogClock(std::function<std::tm()> c) { clock() = std::move(c); }
+
+void WRITELOG(std::string_view text) {
+  ledra::FileManager& log = ledra::access(ledra::FileId::LOG_PROGRAM);
+  if (log.open() != 0) return;
+  log.blank();
+  const std::tm now = clock() ? clock()() : systemNow();
+  log.buffer().setText(ledra::LOG::BARIS, logLine(text, now));
+  (void)log.add();  // a line that cannot be written is lost without a message
+  (void)log.close();
+}
+
+}  // namespace fenum
