@@ -1,11 +1,17 @@
 // cifra: the SMS text cipher and opening a file with the desktop's program.
 //
-// The cipher is authenticated encryption (libsodium XChaCha20-Poly1305 via
-// crypto_secretbox) under a key derived from the key word by Argon2id
-// (crypto_pwhash) with a random salt per message. An enciphered text is the
-// upper-case hexadecimal form of
-//     0x01 (version) | salt (16) | nonce (24) | ciphertext + tag (16)
-// so a plain text of n bytes gives 2*n + 114 hex digits.
+// The cipher is authenticated encryption (libsodium crypto_secretbox,
+// XSalsa20-Poly1305) under a key derived from the key word by Argon2id
+// (crypto_pwhash, 2 passes over 64 MiB) with a random salt. An enciphered
+// text is the upper-case hexadecimal form of
+//     0x01 (version) | salt (16) | nonce (24) | ciphertext + tag (n + 16)
+// so a plain text of n bytes gives 2*n + 114 hex digits: a result of at most
+// 1600 characters (what one send carries) holds at most 743 bytes of text
+// (743 ASCII characters, fewer for accented letters and emoji).
+//
+// The derived key of the last (key word, salt) pair is kept in memory (and
+// wiped by kill), so enciphering again under the same key word, and
+// deciphering what was enciphered under it, is fast after the first use.
 //
 // No call reports an error to the user; failures have documented results.
 // The key word is never logged, printed or stored by this module.
@@ -29,10 +35,12 @@ void init(ledra::ErrorClass* errors, ledra::IniFile* ini);
 // nothing.
 void kill();
 
-// Enciphers `text` (taken byte for byte, trailing blanks included) under the
-// key word held in ledra::glo::KODE_ENKRIPSI at the moment of the call. The
-// empty key word is a key like any other. Returns upper-case hex digits only;
-// never fails (returns "" only if the system's random source is unusable).
+// Enciphers `text` under the key word held in ledra::glo::KODE_ENKRIPSI at
+// the moment of the call. Trailing blanks are dropped first (they are the
+// padding of the composer's fixed-width field); every other byte is kept, so
+// deciphering gives the sender's text. The empty key word is a key like any
+// other. Returns upper-case hex digits only; never fails (returns "" only
+// when libsodium cannot start or memory for the key derivation runs out).
 std::string ENCRYPTHEX_SMS(std::string_view text);
 
 // Deciphers a text made by ENCRYPTHEX_SMS under the key word now held in
@@ -48,9 +56,10 @@ void RUN_FILE_EXTENTION(std::int32_t ownerWindow, const std::string& path);
 
 // Opens `path` (blanks around it trimmed) with the desktop's associated
 // program: runs xdg-open (or the program named by $TIRVA_OPENER, for tests)
-// with the path as its one argument, without a shell, and waits for it (it
-// returns quickly; a hung opener is given up after a few seconds and
-// reaped). A ".url" file is read for its "URL=" line and that address is
+// with the absolute path as its one argument, without a shell and without
+// our open descriptors, and waits for its exit status (it returns quickly;
+// one still running after 5 seconds - a viewer run in the foreground -
+// counts as started and is reaped in the background). A ".url" file is read for its "URL=" line and that address is
 // opened instead (only http, https and mailto addresses).
 // Returns a launch result numbered like the Windows shell's:
 //   42        started
