@@ -1,0 +1,75 @@
+#include "program_run.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+
+#include "cifra/cifra.h"
+#include "command_line.h"
+#include "fenum/module.h"
+#include "interactive_start.h"
+#include "ledra/errors.h"
+#include "ledra/ini_file.h"
+#include "ledra/module.h"
+#include "message_display.h"
+#include "program_folder.h"
+#include "quira/module.h"
+#include "send_sms_command_line.h"
+
+namespace tirva {
+namespace {
+
+std::string executablePath(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0 ? argv0 : "tirva") : self.string();
+}
+
+}  // namespace
+
+int mainProcedure(int argc, char** argv, const std::vector<std::string>& args) {
+  if (isCommandLineMode(args)) {
+    CommandLineHooks hooks;
+    hooks.warn = [](std::string_view text) { showWarning(text); };
+    hooks.send = [](bool show) { return Send_SMS_Command_Line(show); };
+    return commandLineMode(parseCommandLine(args), hooks);
+  }
+  if (QApplication::instance()) return runInteractive();
+  QApplication app(argc, argv);
+  return runInteractive();
+}
+
+int runProgram(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const bool commandLine = isCommandLineMode(args);
+  const int fatalCode = commandLine ? kExitFatal : 1;
+
+  const FolderResult folder =
+      settleProgramFolder(programFolderPath(), shippedFilesFolder(executablePath(argc > 0 ? argv[0] : nullptr)));
+  if (!folder.ok) {
+    std::cerr << "Tirva: " << folder.error << std::endl;
+    return fatalCode;
+  }
+  if (!folder.warning.empty()) std::cerr << "Tirva: " << folder.warning << std::endl;
+
+  // The modules keep pointers to these until the process ends.
+  static ProgramErrorDisplay display(/*useBoxes=*/true, fatalCode);
+  static ledra::ErrorClass errors;
+  errors.setDisplay(&display);
+  static ledra::IniFile ini(folder.folder + "/Tirva.INI");
+
+  ledra::init(&errors, &ini);
+  fenum::init(&errors, &ini);
+  cifra::init(&errors, &ini);
+  quira::init(&errors, &ini);
+
+  const int code = mainProcedure(argc, argv, args);
+
+  ledra::kill();
+  fenum::kill();
+  cifra::kill();
+  quira::kill();
+  return code;
+}
+
+}  // namespace tirva

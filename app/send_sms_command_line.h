@@ -1,0 +1,47 @@
+// Send_SMS_Command_Line: the sending step of command-line mode. It sends the
+// SMS held in GLO:SMS_PESAN to the first entry of GLO:QHANDPHONE through its
+// own SMS modem component and returns the exit code; it files nothing in the
+// SMS folders, fills no placeholders and enciphers nothing.
+//
+// The sending window of this road never shows itself, so no window is made
+// at all: the road runs the same on a desktop and in a script without a
+// display.
+//
+// Sequence: the procedure name is registered with the error reporter, the
+// settings are loaded (FILL_GLOBAL_VARIABEL, which also names the log), the
+// component is created and set up with initSMS, setLogType(1),
+// setLogFolder(<working folder>); GLO:AKTIFITAS becomes 4; the
+// Modem_Connection call, a pause of 1000 ms, then
+// SendSMS("number", "text",flag) and killSMS(). There is no Connect() and
+// no PIN call: SendSMS opens the line itself.
+//
+// Exit codes: 1 when the answer (cut to 20 characters, trimmed) is not
+// "ERROR"; 33 when it is, after the log line
+// "SendSMS() gagal. loc:msg_reference = <answer>"; 34 when there is no
+// recipient entry. A port that does not exist is refused at once; a port
+// where nothing answers costs the component's wake-up tries (3 x 1 s).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "modem/automation.h"
+
+namespace tirva {
+
+// Seams for tests: how the component is made and how the pause is spent.
+struct SendSmsSeams {
+  std::function<std::unique_ptr<automation::Object>()> createComponent;
+  std::function<void(int milliseconds)> pause;
+};
+
+// The road's sending step with the real component and a real pause. The
+// show-errors flag is accepted and not used: this step shows nothing.
+int Send_SMS_Command_Line(bool showErrors);
+
+// The same with the given seams (an empty seam uses the real one).
+int sendSmsCommandLine(const SendSmsSeams& seams);
+
+inline constexpr int kConnectionPauseMs = 1000;
+
+}  // namespace tirva
