@@ -4,12 +4,15 @@
 // can log to the same file at the same time (each line is one O_APPEND write).
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "fenum/log.h"
 #include "ledra/access.h"
+#include "ledra/globals.h"
 #include "ledra/module.h"
 #include "text/utf8.h"
 
@@ -50,6 +53,14 @@ std::string logLine(std::string_view text, const std::tm& when) {
 void setLogClock(std::function<std::tm()> c) { clock() = std::move(c); }
 
 void WRITELOG(std::string_view text) {
+  // A line logged before the settings were loaded would otherwise go to a
+  // file named "" - a fatal creation error that ends the program over a log
+  // line. It goes where FILL_GLOBAL_VARIABEL would send it.
+  if (ledra::glo::LOG_PROGRAM.empty()) {
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    ledra::glo::LOG_PROGRAM = (ec ? std::string(".") : cwd.string()) + "/tirva.log";
+  }
   ledra::FileManager& log = ledra::access(ledra::FileId::LOG_PROGRAM);
   if (log.open() != 0) return;
   log.blank();

@@ -12,7 +12,10 @@ namespace fenum {
 // WRITELOG: appends "[dd-mm-yyyy h:mm:ss]  message" (local time, hour
 // without leading zero, message trimmed of blanks), the whole line cut to
 // 254 characters never inside a character. The file is created when
-// missing. A failure is reported by the record access layer.
+// missing; while GLO:LOG_PROGRAM is still empty it is first set to the
+// working folder + "/tirva.log", as FILL_GLOBAL_VARIABEL sets it. Failures
+// to open or create the file are reported by the record access layer; a
+// line that cannot be added is lost without a message.
 void WRITELOG(std::string_view text);
 
 // The log line for `text` at local time `when` (what WRITELOG appends).

@@ -95,4 +95,11 @@ TEST_F(ProgramLog, EmptyMessageStillGivesAStampedLine) {
   EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 1);
 }
 
+TEST_F(ProgramLog, LogNameNotYetSetGoesToTheWorkingFolder) {
+  ledra::glo::LOG_PROGRAM = "";
+  fenum::WRITELOG("before the settings were loaded");
+  EXPECT_EQ(ledra::glo::LOG_PROGRAM.value(), std::filesystem::current_path().string() + "/tirva.log");
+  EXPECT_EQ(testsupport::readFile("tirva.log"), "[05-03-2010 9:05:07]  before the settings were loaded\n");
+}
+
 }  // namespace
