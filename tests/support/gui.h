@@ -50,8 +50,10 @@ inline QApplication& ensureApp() {
   static int argc = 1;
   static char name[] = "tirva-test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: a QApplication torn down by the exit handlers, after
+  // Qt's own global objects, crashes the test binary on its way out.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Processes events until `done` or `timeoutMs` passed; returns done().
