@@ -1,12 +1,30 @@
 #include "interactive_start.h"
 
-#include <cstdio>
+#include "fenum/config.h"
+#include "fenum/windows.h"
+#include "framework/message.h"
+#include "ledra/globals.h"
+#include "ledra/system_helpers.h"
+#include "window_utama.h"
 
 namespace tirva {
 
-// Placeholder until the main window lands.
 int runInteractive() {
-  std::fputs("Tirva: the main window is not built yet.\n", stderr);
+  // Held until the process ends, so later starts see this one.
+  static ledra::UniqueHandle unique = 0;
+  if (unique == 0) unique = ledra::BEGINUNIQUE("tirva.exe");
+  if (unique == 0) {
+    framework::message(QStringLiteral("Tirva SMS Client sudah aktif."), QStringLiteral("Tirva"),
+                       framework::Icon::Information, QStringLiteral("&OK"), 1);
+    return 0;
+  }
+  ledra::glo::PROTEKSIPASSWORD = fenum::GET_KONFIGURASI("PROTEKPWD");
+  if (ledra::glo::PROTEKSIPASSWORD.isOn()) {
+    // The stored form of the password (a hash; never the clear text).
+    ledra::glo::PASSWORD = fenum::GET_KONFIGURASI("PWD");
+    if (fenum::LOCK_PROGRAM(0) != 0) return 0;
+  }
+  Window_Utama();
   return 0;
 }
 

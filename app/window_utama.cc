@@ -1,0 +1,149 @@
+// The main window's object: construction, its phone window interface, the
+// timer, and the procedure that runs it.
+#include "window_utama.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "connection_call.h"
+#include "fenum/log.h"
+#include "framework/message.h"
+#include "framework/record_list_model.h"
+#include "framework/record_list_view.h"
+#include "framework/status.h"
+#include "halvo/sysinfo.h"
+#include "init_strings.h"
+#include "text/utf8.h"
+
+namespace tirva {
+
+// The phone routines' view of this window.
+class WindowUtama::Ui : public PhoneUi {
+ public:
+  explicit Ui(WindowUtama& w) : w_(w) {}
+
+  void setPhonePrompt(const std::string& text) override {
+    w_.promptPhone_->setText(QString::fromStdString(text));
+    w_.promptPhone_->repaint();
+  }
+  void setStatusText(const std::string& text) override {
+    framework::setStatusText(QString::fromStdString(text));
+  }
+  void setWaitCursor(bool on) override {
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+  int message(const std::string& text, MessageIcon icon, const std::string& buttons,
+              int defaultButton) override {
+    const framework::Icon i = icon == MessageIcon::Warning    ? framework::Icon::Warning
+                              : icon == MessageIcon::Question ? framework::Icon::Question
+                                                              : framework::Icon::Information;
+    return framework::message(QString::fromStdString(text), QStringLiteral("Tirva"), i,
+                              QString::fromStdString(buttons), defaultButton);
+  }
+  void writeLog(const std::string& line) override { fenum::WRITELOG(line); }
+  void setTerminalAnswer(const std::string& text) override {
+    w_.atAnswer_->setPlainText(QString::fromStdString(std::string(text::cutToChars(text, 1024))));
+  }
+  int idleSeconds() override { return w_.options_.idleSeconds(); }
+  void pause(int ms) override { w_.options_.pause(ms); }
+  std::string componentLogFolder() override { return halvo::VUWINDOWSDIRECTORY(); }
+  std::string initCallText() override { return initSmsCallText(); }
+  std::string connectionCallText() override { return modemConnectionCallText(); }
+
+ private:
+  WindowUtama& w_;
+};
+
+namespace {
+
+// Waits `ms` while the window keeps painting; the user's input waits too, so
+// no command reaches the component in the middle of its set-up.
+void paintingPause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+ledra::FileId folderFile(Tab tab) {
+  switch (tab) {
+    case Tab::Contact: return ledra::FileId::CONTACT;
+    case Tab::Inbox: return ledra::FileId::INBOX;
+    case Tab::SentItem: return ledra::FileId::SENT_ITEM;
+    case Tab::Draft: return ledra::FileId::DRAFT;
+    case Tab::Trash: return ledra::FileId::TRASH;
+    case Tab::Outbox: return ledra::FileId::OUTBOX;
+    case Tab::Terminal: break;
+  }
+  return ledra::FileId::CONTACT;
+}
+
+WindowUtama::WindowUtama(WindowOptions options, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)), ui_(std::make_unique<Ui>(*this)) {
+  if (!options_.idleSeconds) options_.idleSeconds = [] { return halvo::VUIDLETIME(); };
+  if (!options_.pause) options_.pause = paintingPause;
+  phone_ = std::make_unique<PhoneConnection>(*ui_, options_.componentFactory);
+  setUp();
+}
+
+WindowUtama::~WindowUtama() {
+  if (!closed_) {
+    // Destroyed without closing (a test, an error path): still release
+    // the component and the files.
+    phone_->release();
+    closeFiles();
+  }
+}
+
+framework::RecordListView* WindowUtama::list(Tab tab) const {
+  return tab == Tab::Terminal ? nullptr : lists_[static_cast<int>(tab)];
+}
+
+framework::RecordListModel* WindowUtama::model(Tab tab) const {
+  return tab == Tab::Terminal ? nullptr : models_[static_cast<int>(tab)];
+}
+
+QString WindowUtama::countText(Tab tab) const {
+  return tab == Tab::Terminal ? QString() : counts_[static_cast<int>(tab)]->text();
+}
+
+void WindowUtama::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (opened_ || !options_.openImmediately) return;
+  opened_ = true;
+  // After the first paint, so the user sees the window while the phone
+  // connects.
+  QTimer::singleShot(0, this, [this] { afterOpen(); });
+}
+
+bool WindowUtama::timerRunning() const { return timer_->isActive(); }
+
+void WindowUtama::startTimer() {
+  if (!closed_ && !timer_->isActive()) timer_->start(options_.timerPeriodMs);
+}
+
+void WindowUtama::stopTimer() { timer_->stop(); }
+
+void WindowUtama::timerStep() {
+  stopTimer();
+  phone_->ConnectionWatch();
+  if (sheet_->currentIndex() != static_cast<int>(Tab::Terminal)) startTimer();
+}
+
+void Window_Utama() {
+  WindowUtama window;
+  QEventLoop loop;
+  QObject::connect(&window, &WindowUtama::windowClosed, &loop, &QEventLoop::quit);
+  window.show();
+  if (!window.closed()) loop.exec();
+}
+
+}  // namespace tirva

@@ -1,0 +1,162 @@
+// Window_Utama: the program's main window "Tirva".
+//
+// A menu bar, a side panel of folder regions with the version, phone prompt
+// and memory choice, the sheet of six SMS folders and the Terminal tab, and a
+// status bar. The window owns the SMS modem component (through
+// PhoneConnection) for its whole life: it connects when it has opened, runs a
+// one-second timer with the idle probe, and calls killSMS() when it closes.
+//
+// Order of its life:
+//   set-up   (setUp)      procedure name, temporary file names, the seven
+//                         record files opened, prompts, configuration, menus,
+//                         the lists with their remembered sorts;
+//   opened   (afterOpen)  InitPhone, the contact count, the "+62" form of the
+//                         contact numbers in one batch, the timer started;
+//   closing  (closeEvent) the emptying question and EmptyFolders, the record
+//                         files closed, killSMS().
+//
+// Controls carry their system names as object names (LIST_INBOX, TAB_TERMINAL,
+// PROMPT_PHONE, FILECEKKONEKSIDENGANHANDPHONE, ...) so tests find them.
+// Commands whose windows are not part of the program yet (contact editor,
+// composer, synchronisation, ...) exist as controls without an action.
+//
+// UI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/procedure.h"
+#include "ledra/layout.h"
+#include "phone_connection.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+
+namespace framework {
+class RecordListModel;
+class RecordListView;
+}  // namespace framework
+
+namespace tirva {
+
+// Seams of the main window for tests; the defaults are the real program's.
+struct WindowOptions {
+  ComponentFactory componentFactory;          // automation::create
+  std::function<int()> idleSeconds;           // halvo::VUIDLETIME
+  std::function<void(int ms)> pause;          // waits while painting
+  int timerPeriodMs = 1000;                   // the idle probe's period
+  bool openImmediately = true;                // afterOpen when first shown
+};
+
+// Tab pages of the sheet, in order.
+enum class Tab { Contact, Inbox, SentItem, Draft, Trash, Outbox, Terminal };
+inline constexpr int kFolderTabs = 6;
+
+class WindowUtama : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit WindowUtama(WindowOptions options = {}, QWidget* parent = nullptr);
+  ~WindowUtama() override;
+
+  // The window's phone routines and component.
+  PhoneConnection& phone() { return *phone_; }
+
+  // The list of a folder tab (nullptr for the Terminal tab).
+  framework::RecordListView* list(Tab tab) const;
+  framework::RecordListModel* model(Tab tab) const;
+  // The text of a folder tab's count prompt.
+  QString countText(Tab tab) const;
+  bool timerRunning() const;
+  // Runs one timer step now (tests).
+  void timerStep();
+  // The steps after the window has opened (run by the first show unless
+  // WindowOptions::openImmediately is false).
+  void afterOpen();
+  // True once the closing order ran.
+  bool closed() const { return closed_; }
+
+  // Commands (public for the menus, keys and tests).
+  void showFolder(Tab tab, bool setActiveTab);  // View items and side regions
+  void lockNow(bool fromMenu);
+  void deleteContact();
+  void copyContactSentItems();  // the "&SMS" button's copy into SENT_ITEM_TMP
+  void executeTerminalCommand();
+  void memoryChosen(const QString& choice);
+  void checkConnection();
+  void phoneInformation();
+  // The "+62" form of the contact numbers (after-open step 3).
+  void normaliseNumbers();
+
+ signals:
+  // The closing order has run; the procedure's loop ends.
+  void windowClosed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  class Ui;
+  friend class Ui;
+
+  void setUp();
+  void buildMenus();
+  void buildKeys();
+  QWidget* buildSidePanel();
+  QWidget* buildSheet();
+  QWidget* buildTerminalTab();
+  void buildLists();
+  QWidget* folderPage(Tab tab, const std::vector<std::pair<QString, QString>>& buttons,
+                      const char* textField);
+  void tabChanged(int index);
+  void refreshFolder(Tab tab);
+  void updateCount(Tab tab);
+  void showCurrentText(Tab tab);
+  void startTimer();
+  void stopTimer();
+  void closeFiles();
+
+  WindowOptions options_;
+  std::unique_ptr<framework::ProcedureName> procedure_;
+  std::unique_ptr<Ui> ui_;
+  std::unique_ptr<PhoneConnection> phone_;
+  QTabWidget* sheet_ = nullptr;
+  QLabel* promptPhone_ = nullptr;
+  QLabel* promptVersi_ = nullptr;
+  QComboBox* memory_ = nullptr;
+  QLineEdit* atCommand_ = nullptr;
+  QPlainTextEdit* atAnswer_ = nullptr;
+  QTimer* timer_ = nullptr;
+  std::array<framework::RecordListModel*, kFolderTabs> models_{};
+  std::array<framework::RecordListView*, kFolderTabs> lists_{};
+  std::array<QLabel*, kFolderTabs> counts_{};
+  std::array<QPlainTextEdit*, kFolderTabs> texts_{};
+  bool opened_ = false;
+  bool filesOpen_ = false;
+  bool closed_ = false;
+  bool settingMemory_ = false;
+};
+
+// The procedure: builds the main window, shows it and returns when it has
+// closed.
+void Window_Utama();
+
+// The record files the window keeps open, in opening order.
+inline constexpr std::array<ledra::FileId, 7> kWindowFiles = {
+    ledra::FileId::CONTACT, ledra::FileId::DRAFT,     ledra::FileId::DRAFT_MULTI, ledra::FileId::INBOX,
+    ledra::FileId::OUTBOX,  ledra::FileId::SENT_ITEM, ledra::FileId::TRASH};
+
+// The file of a folder tab.
+ledra::FileId folderFile(Tab tab);
+
+}  // namespace tirva

@@ -1,0 +1,150 @@
+// The main window's own commands: lock now, delete a contact, the sent
+// messages of a contact, the Terminal tab, the memory choice, the connection
+// check and the phone information.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "fenum/windows.h"
+#include "framework/message.h"
+#include "framework/record_list_model.h"
+#include "framework/record_list_view.h"
+#include "framework/wait_cursor.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "text/ascii.h"
+#include "window_utama.h"
+
+namespace tirva {
+namespace {
+
+namespace glo = ledra::glo;
+using ledra::FileId;
+
+void information(const QString& text) {
+  framework::message(text, QStringLiteral("Tirva"), framework::Icon::Information, QStringLiteral("&OK"), 1);
+}
+
+}  // namespace
+
+void WindowUtama::lockNow(bool fromMenu) {
+  if (!glo::PROTEKSIPASSWORD.isOn()) {
+    if (fromMenu)
+      information(QStringLiteral("Program belum di-set menggunakan proteksi.\n"
+                                 "Lihat pada menu Edit - Konfigurasi pada Tab Proteksi."));
+    return;
+  }
+  stopTimer();
+  hide();
+  // The lock window closed any other way than by the password or by
+  // " &Keluar" leaves the program locked: it asks again, since a hidden main
+  // window could never be reached and would keep every later start out.
+  std::uint8_t result;
+  do {
+    result = fenum::LOCK_PROGRAM(1);
+  } while (result != 0 && result != 1);
+  if (result == 1) {
+    close();
+    return;
+  }
+  show();
+  if (sheet_->currentIndex() != static_cast<int>(Tab::Terminal)) startTimer();
+}
+
+void WindowUtama::deleteContact() {
+  framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
+  ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
+  long records = 0;
+  if (!contacts.count(records).ok() || records == 0) return;
+  ledra::RecordBuffer chosen(ledra::declaration(FileId::CONTACT));
+  if (view->currentRow() < 0 || !view->recordModel()->recordAt(view->currentRow(), chosen).ok()) {
+    view->setFocus();
+    return;
+  }
+  const QString name = QString::fromStdString(text::trimmed(chosen.text(ledra::CON::NAMA)));
+  if (framework::message(QStringLiteral("Hapus kontak ") + name + QStringLiteral(" ?"), QStringLiteral("Tirva"),
+                         framework::Icon::Question, QStringLiteral("&Ya|&Tidak"), 2) != 1)
+    return;
+  const std::int64_t no = chosen.number(ledra::CON::NO);
+  contacts.buffer().blank();
+  contacts.buffer().setNumber(ledra::CON::NO, no);
+  const bool found = contacts.positionKeyValue(ledra::CON::PRIMARYKEY).ok() && contacts.next().ok() &&
+                     contacts.buffer().number(ledra::CON::NO) == no;
+  if (!found) {
+    information(QStringLiteral("Data kontak tidak ditemukan."));
+  } else {
+    (void)contacts.remove();
+    refreshFolder(Tab::Contact);
+  }
+  view->setFocus();
+}
+
+void WindowUtama::copyContactSentItems() {
+  framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
+  ledra::RecordBuffer contact(ledra::declaration(FileId::CONTACT));
+  if (view->currentRow() < 0 || !view->recordModel()->recordAt(view->currentRow(), contact).ok()) return;
+  const std::string number = text::trimmed(contact.text(ledra::CON::NO_HANDPHONE));
+
+  ledra::FileManager& tmp = ledra::access(FileId::SENT_ITEM_TMP);
+  if (tmp.open() != 0) return;
+  (void)tmp.empty();
+  ledra::FileManager& sent = ledra::access(FileId::SENT_ITEM);
+  sent.buffer().blank();
+  sent.buffer().setText(ledra::SITEM::NO_HANDPHONE, number);
+  if (tmp.beginBatch().ok() && sent.positionKeyValue(ledra::SITEM::INO_HANDPHONE).ok()) {
+    while (sent.next().ok()) {
+      const ledra::RecordBuffer& s = sent.buffer();
+      if (text::trimmed(s.text(ledra::SITEM::NO_HANDPHONE)) != number) break;
+      ledra::RecordBuffer& t = tmp.buffer();
+      t.blank();
+      t.setNumber(ledra::SITEMTMP::ID, s.number(ledra::SITEM::ID));
+      t.setDate(ledra::SITEMTMP::TANGGAL, s.date(ledra::SITEM::TANGGAL));
+      t.setTime(ledra::SITEMTMP::JAM, s.time(ledra::SITEM::JAM));
+      t.setText(ledra::SITEMTMP::NO_HANDPHONE, s.textRef(ledra::SITEM::NO_HANDPHONE));
+      t.setText(ledra::SITEMTMP::TEXT, s.textRef(ledra::SITEM::TEXT));
+      t.setText(ledra::SITEMTMP::MSG_REFERENCE, s.textRef(ledra::SITEM::MSG_REFERENCE));
+      t.setNumber(ledra::SITEMTMP::TD, s.number(ledra::SITEM::TD));
+      if (!tmp.add().ok()) break;
+    }
+  }
+  (void)tmp.flush();
+  (void)tmp.close();
+}
+
+void WindowUtama::executeTerminalCommand() {
+  // An empty command sends nothing; the answer box keeps what it showed.
+  const std::optional<std::string> answer =
+      fenum::sendTerminalCommand(phone_->object(), atCommand_->text().toStdString());
+  if (answer) atAnswer_->setPlainText(QString::fromStdString(*answer));
+}
+
+void WindowUtama::memoryChosen(const QString& choice) {
+  if (!phone_->IsPhoneConnected()) return;  // the choice stays as picked
+  framework::WaitCursor wait;
+  if (choice == QStringLiteral("SIM")) {
+    glo::MODEM_MESSAGEMEMORY = "SM";
+    phone_->call("setMessageMemory(\"SM\")");
+  } else if (choice == QStringLiteral("Handphone")) {
+    glo::MODEM_MESSAGEMEMORY = "ME";
+    phone_->call("setMessageMemory(\"ME\")");
+  } else if (choice == QStringLiteral("Keduanya")) {
+    glo::MODEM_MESSAGEMEMORY = "SMME";
+    phone_->call("setMessageMemory(\"SM\")");
+  }
+}
+
+void WindowUtama::checkConnection() {
+  if (phone_->checkConnectionMenu()) {
+    phone_->ReadPhoneInfo();
+    fenum::INFORMASI_HANDPHONE();
+  }
+}
+
+void WindowUtama::phoneInformation() {
+  {
+    framework::WaitCursor wait;
+    phone_->ReadPhoneInfo();
+  }
+  fenum::INFORMASI_HANDPHONE();
+}
+
+}  // namespace tirva

@@ -1,0 +1,216 @@
+// The main window's layout: side panel, the sheet with its folder tabs and
+// the Terminal tab, the status bar.
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "fenum/windows.h"
+#include "framework/fonts.h"
+#include "framework/help.h"
+#include "framework/record_list_view.h"
+#include "framework/status.h"
+#include "window_utama.h"
+
+namespace tirva {
+namespace {
+
+// A side-panel region: a text with a hand cursor that runs its action when
+// clicked.
+class Region : public QLabel {
+ public:
+  Region(const QString& name, const QString& text, std::function<void()> action, QWidget* parent)
+      : QLabel(text, parent), action_(std::move(action)) {
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+    setMargin(4);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) action_();
+    QLabel::mouseReleaseEvent(event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+QPushButton* button(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setToolTip(tip);
+  return b;
+}
+
+}  // namespace
+
+QWidget* WindowUtama::buildSidePanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName("SIDE_PANEL");
+  auto* box = new QVBoxLayout(panel);
+  struct R {
+    const char* name;
+    const char* text;
+    std::function<void()> action;
+  };
+  const R regions[] = {
+      {"REGION_CONTACT", "Contact", [this] { showFolder(Tab::Contact, true); }},
+      {"REGION_INBOX", "Inbox", [this] { showFolder(Tab::Inbox, true); }},
+      {"REGION_SENT_ITEM", "Sent Item", [this] { showFolder(Tab::SentItem, true); }},
+      {"REGION_DRAFT", "Draft", [this] { showFolder(Tab::Draft, true); }},
+      {"REGION_TRASH", "Trash", [this] { showFolder(Tab::Trash, true); }},
+      {"REGION_OUTBOX", "Outbox", [this] { showFolder(Tab::Outbox, true); }},
+      {"REGION_HELP", "Bantuan", [] { framework::showHelp(QStringLiteral("Pengantar.htm")); }},
+      {"REGION_DONASI", "Kontribusi Balik", [] { fenum::KONTRIBUSI_BALIK(); }},
+  };
+  auto* image = new QLabel(QStringLiteral("Tirva"), panel);
+  image->setObjectName("IMAGE");
+  QFont big = image->font();
+  big.setPointSize(big.pointSize() * 2);
+  big.setBold(true);
+  image->setFont(big);
+  box->addWidget(image);
+  for (const R& r : regions) box->addWidget(new Region(r.name, r.text, r.action, panel));
+  box->addStretch(1);
+
+  promptVersi_ = new QLabel(panel);
+  promptVersi_->setObjectName("PROMPT_VERSI");
+  box->addWidget(promptVersi_);
+  promptPhone_ = new QLabel(panel);
+  promptPhone_->setObjectName("PROMPT_PHONE");
+  promptPhone_->setWordWrap(true);
+  box->addWidget(promptPhone_);
+
+  auto* memoryLabel = new QLabel(QStringLiteral("Memory :"), panel);
+  memory_ = new QComboBox(panel);
+  memory_->setObjectName("STR_MEMORY_SMS");
+  memory_->setToolTip(QStringLiteral("Memory SMS tersimpan"));
+  memory_->addItems({QStringLiteral("SIM"), QStringLiteral("Handphone"), QStringLiteral("Keduanya")});
+  memoryLabel->setBuddy(memory_);
+  box->addWidget(memoryLabel);
+  box->addWidget(memory_);
+  return panel;
+}
+
+QWidget* WindowUtama::folderPage(Tab tab, const std::vector<std::pair<QString, QString>>& buttons,
+                                 const char* textField) {
+  const int i = static_cast<int>(tab);
+  auto* page = new QWidget(sheet_);
+  auto* box = new QVBoxLayout(page);
+  auto* list = new framework::RecordListView(page);
+  lists_[i] = list;
+  box->addWidget(list, 3);
+  if (textField) {
+    auto* text = new QPlainTextEdit(page);
+    text->setObjectName(textField);
+    text->setReadOnly(true);
+    texts_[i] = text;
+    box->addWidget(text, 1);
+  }
+  auto* row = new QHBoxLayout;
+  for (const auto& [name, label] : buttons) {
+    // The label is "text|tooltip".
+    const QStringList parts = label.split('|');
+    row->addWidget(button(name, parts.value(0), parts.value(1), page));
+  }
+  row->addStretch(1);
+  counts_[i] = new QLabel(page);
+  row->addWidget(counts_[i]);
+  box->addLayout(row);
+  return page;
+}
+
+QWidget* WindowUtama::buildSheet() {
+  sheet_ = new QTabWidget(this);
+  sheet_->setObjectName("SHEET");
+  using B = std::vector<std::pair<QString, QString>>;
+  struct T {
+    Tab tab;
+    const char* name;
+    const char* title;
+    const char* list;
+    const char* countName;
+    B buttons;
+    const char* text;
+  };
+  const T tabs[] = {
+      {Tab::Contact, "TAB_CONTACT", "Contact", "LIST_CONTACT", "COUNT_CONTACT",
+       {{"KONTAK_BARU", "Kontak &Baru|Mencatat kontak baru"},
+        {"EDIT_KONTAK", "E&dit|Mengubah data kontak"},
+        {"HAPUS_KONTAK", "&Hapus|Menghapus kontak"},
+        {"KIRIM_SMS_KONTAK", "&Kirim SMS|Kirim SMS"},
+        {"SMS_KONTAK", "&SMS|Menampilkan SMS di Inbox dan Sent Item, untuk Contact yang dipilih"}},
+       nullptr},
+      {Tab::Inbox, "TAB_INBOX", "Inbox", "LIST_INBOX", "COUNT_INBOX",
+       {{"SINKRON", "&Sinkron|Sinkronisasi SMS di Inbox dengan Handphone"},
+        {"BALAS", "Balas|Balas SMS"},
+        {"TERUSKAN", "Teruskan|Meneruskan SMS"},
+        {"HAPUS_INBOX", "&Hapus|"},
+        {"COPY_SMS", "Copy SMS|Copy SMS ke Clipboard"},
+        {"DEKRIPSI", "Dekripsi|Dekripsi SMS."}},
+       "INB_TEXT"},
+      {Tab::SentItem, "TAB_SENT_ITEM", "Sent Item", "LIST_SENT_ITEM", "COUNT_SENT_ITEM",
+       {{"TERUSKAN_SENT_ITEM", "&Teruskan|Meneruskan SMS ke kontak lain"},
+        {"HAPUS_SENT_ITEM", "&Hapus|Menghapus SMS dari Sent Item"}},
+       "SITEM_TEXT"},
+      {Tab::Draft, "TAB_DRAFT", "Draft", "LIST_DRAFT", "COUNT_DRAFT",
+       {{"KIRIM_DRAFT", "&Kirim SMS|Mengirim SMS"},
+        {"EDIT_DRAFT", "&Edit SMS|Mengedit SMS sebelum dikirim"},
+        {"HAPUS_DRAFT", "&Hapus|Menghapus SMS dari Draft"}},
+       "DRF_TEXT"},
+      {Tab::Trash, "TAB_TRASH", "Trash", "LIST_TRASH", "COUNT_TRASH",
+       {{"HAPUS_TRASH", "&Hapus|Menghapus SMS dari Trash"}},
+       "TRSH_TEXT"},
+      {Tab::Outbox, "TAB_OUTBOX", "Outbox", "LIST_OUTBOX", "COUNT_OUTBOX",
+       {{"KIRIM_OUTBOX", "&Kirim SMS|Mengirim SMS"},
+        {"KIRIM_SEMUA_OUTBOX", "&Kirim Semua SMS|Mengirim SMS"},
+        {"HAPUS_OUTBOX", "&Hapus|Menghapus SMS dari Outbox"}},
+       "OUTB_TEXT"},
+  };
+  for (const T& t : tabs) {
+    QWidget* page = folderPage(t.tab, t.buttons, t.text);
+    page->setObjectName(t.name);
+    lists_[static_cast<int>(t.tab)]->setObjectName(t.list);
+    counts_[static_cast<int>(t.tab)]->setObjectName(t.countName);
+    sheet_->addTab(page, t.title);
+  }
+  QWidget* terminal = buildTerminalTab();
+  terminal->setObjectName("TAB_TERMINAL");
+  sheet_->addTab(terminal, QStringLiteral("Terminal"));
+  return sheet_;
+}
+
+QWidget* WindowUtama::buildTerminalTab() {
+  auto* page = new QWidget(sheet_);
+  auto* box = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  auto* prompt = new QLabel(QStringLiteral("AT Command : "), page);
+  atCommand_ = new QLineEdit(page);
+  atCommand_->setObjectName("AT_COMMAND");
+  atCommand_->setMaxLength(100);
+  atCommand_->setFont(framework::fixedFont());
+  prompt->setBuddy(atCommand_);
+  auto* execute = button("EXECUTE", QStringLiteral("E&xecute"), QStringLiteral("Kirim perintah AT ke handphone"),
+                         page);
+  row->addWidget(prompt);
+  row->addWidget(atCommand_, 1);
+  row->addWidget(execute);
+  box->addLayout(row);
+  atAnswer_ = new QPlainTextEdit(page);
+  atAnswer_->setObjectName("AT_ANSWER");
+  atAnswer_->setReadOnly(true);
+  atAnswer_->setFont(framework::fixedFont());
+  box->addWidget(atAnswer_, 1);
+  connect(execute, &QPushButton::clicked, this, [this] { executeTerminalCommand(); });
+  connect(atCommand_, &QLineEdit::returnPressed, this, [this] { executeTerminalCommand(); });
+  return page;
+}
+
+}  // namespace tirva

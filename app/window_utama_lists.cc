@@ -1,0 +1,194 @@
+// The main window's folder lists: columns, orders, remembered sorts, red
+// inbox rows, count prompts, the text box of the highlighted message, and
+// what a tab change refreshes.
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "framework/clipboard.h"
+#include "framework/record_list_model.h"
+#include "framework/record_list_view.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "window_utama.h"
+
+namespace tirva {
+namespace {
+
+using framework::Column;
+using framework::Format;
+using framework::Lookup;
+
+// "Kontak": the name of the contact whose number is the message's number.
+Column kontak(const char* numberField) {
+  return {QStringLiteral("Kontak"), numberField, Format::Text, 20, false,
+          Lookup{ledra::FileId::CONTACT_ALIAS, "CONALIAS:NO_HANDPHONE", "CONALIAS:NAMA"}};
+}
+
+struct ListSpec {
+  Tab tab;
+  std::vector<Column> columns;
+  const char* order;
+  const char* textField;  // shown in the tab's text box
+};
+
+std::vector<ListSpec> listSpecs() {
+  auto col = [](const char* title, const char* field, Format f, int width, bool hidden = false) {
+    return Column{QString::fromUtf8(title), field, f, width, hidden, std::nullopt};
+  };
+  return {
+      {Tab::Contact,
+       {col("Nama", "CON:NAMA", Format::Text, 30), col("No. Handphone", "CON:NO_HANDPHONE", Format::Text, 15),
+        Column{QStringLiteral("Grup"), "CON:KODE_GRUP", Format::Text, 30, false,
+               Lookup{ledra::FileId::GRUP_KONTAK, "GRPKONT:KODE_GRUP", "GRPKONT:NAMA_GRUP"}},
+        col("Alamat", "CON:ALAMAT", Format::Text, 40), col("tipe", "CON:KODE_GRUP", Format::Number, 0, true),
+        col("no", "CON:NO", Format::Number, 0, true)},
+       "CON:INAMA",
+       nullptr},
+      {Tab::Inbox,
+       {col("Index", "INB:ID", Format::Number, 6), col("Tanggal", "INB:TANGGAL", Format::DateYMD, 10),
+        col("Jam", "INB:JAM", Format::Time, 8), col("No. Handphone", "INB:NO_HANDPHONE", Format::Text, 15),
+        kontak("INB:NO_HANDPHONE"), col("Pesan", "INB:TEXT", Format::Text, 40),
+        col("SMSC", "INB:SMSC", Format::Text, 15), col("td", "INB:TD", Format::Number, 0, true)},
+       "-INB:ID",
+       "INB:TEXT"},
+      {Tab::SentItem,
+       {col("Index", "SITEM:ID", Format::Number, 6), col("Tanggal", "SITEM:TANGGAL", Format::DateYMD, 10),
+        col("Jam", "SITEM:JAM", Format::Time, 8), col("No. Handphone", "SITEM:NO_HANDPHONE", Format::Text, 15),
+        kontak("SITEM:NO_HANDPHONE"), col("Pesan", "SITEM:TEXT", Format::Text, 40),
+        col("Referensi", "SITEM:MSG_REFERENCE", Format::Text, 0, true)},
+       "SITEM:ITANGGAL_JAM",
+       "SITEM:TEXT"},
+      {Tab::Draft,
+       {col("Index", "DRF:ID", Format::Number, 6), col("Tanggal", "DRF:TANGGAL", Format::DateDMY, 10),
+        col("Jam", "DRF:JAM", Format::Time, 8), col("No. Handphone", "DRF:NO_HANDPHONE", Format::Text, 15),
+        kontak("DRF:NO_HANDPHONE"), col("Pesan", "DRF:TEXT", Format::Text, 40)},
+       "DRF:ITANGGAL_JAM",
+       "DRF:TEXT"},
+      {Tab::Trash,
+       {col("Index", "TRSH:ID", Format::Number, 6), col("Tanggal", "TRSH:TANGGAL", Format::DateDMY, 10),
+        col("Jam", "TRSH:JAM", Format::Time, 8), col("No. Handphone", "TRSH:NO_HANDPHONE", Format::Text, 15),
+        kontak("TRSH:NO_HANDPHONE"), col("Pesan", "TRSH:TEXT", Format::Text, 40)},
+       "TRSH:ITANGGAL_JAM",
+       "TRSH:TEXT"},
+      {Tab::Outbox,
+       {col("Index", "OUTB:ID", Format::Number, 6), col("Tanggal", "OUTB:TANGGAL", Format::DateDMY, 10),
+        col("Jam", "OUTB:JAM", Format::Time, 8), col("No. Handphone", "OUTB:NO_HANDPHONE", Format::Text, 15),
+        kontak("OUTB:NO_HANDPHONE"), col("Pesan", "OUTB:TEXT", Format::Text, 40)},
+       "OUTB:ITANGGAL_JAM",
+       "OUTB:TEXT"},
+  };
+}
+
+// The number of a list in the sort memory ("SortHeader_<n>" of the section
+// "Window_Utama" in "Tirva.INI"): its tab's position, from 1.
+int controlNumber(Tab tab) { return static_cast<int>(tab) + 1; }
+
+// GLO:AKTIF_TAB's folder numbers.
+std::uint8_t activeTabNumber(Tab tab) {
+  switch (tab) {
+    case Tab::Contact: return 1;
+    case Tab::Inbox: return 2;
+    case Tab::SentItem: return 3;
+    case Tab::Draft: return 4;
+    case Tab::Outbox: return 5;
+    case Tab::Trash: return 6;
+    case Tab::Terminal: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WindowUtama::buildLists() {
+  for (ListSpec& spec : listSpecs()) {
+    const int i = static_cast<int>(spec.tab);
+    auto* model = new framework::RecordListModel(folderFile(spec.tab), std::move(spec.columns), this);
+    model->setDefaultOrder(QString::fromUtf8(spec.order));
+    models_[i] = model;
+    framework::RecordListView* view = lists_[i];
+    view->setRecordModel(model);
+    if (ledra::iniObject()) view->rememberSort(ledra::iniObject(), QStringLiteral("Window_Utama"), controlNumber(spec.tab));
+    if (spec.textField) {
+      const Tab tab = spec.tab;
+      connect(view, &framework::RecordListView::currentRecordChanged, this, [this, tab] { showCurrentText(tab); });
+      showCurrentText(tab);
+    }
+  }
+  // Inbox messages marked in their TD field are drawn in red.
+  models_[static_cast<int>(Tab::Inbox)]->setRowColour(
+      [](const ledra::RecordBuffer& r) -> std::optional<QColor> {
+        if (r.number(ledra::INB::TD) == 1) return QColor(Qt::red);
+        return std::nullopt;
+      });
+
+  // The inbox's right-click menu, only on a message.
+  framework::RecordListView* inbox = lists_[static_cast<int>(Tab::Inbox)];
+  inbox->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* popup = new QMenu(this);
+  popup->setObjectName("POPUP_INBOX");
+  QAction* copyNumber = popup->addAction(QStringLiteral("Copy Nomor Handphone"));
+  copyNumber->setObjectName("Copy_No_Handphone");
+  popup->addAction(QStringLiteral("Balas(Reply) SMS"))->setObjectName("Reply_SMS");
+  popup->addAction(QStringLiteral("Teruskan(Forward) SMS"))->setObjectName("Forward_SMS");
+  connect(copyNumber, &QAction::triggered, this, [this] {
+    framework::RecordListView* view = lists_[static_cast<int>(Tab::Inbox)];
+    ledra::RecordBuffer record(ledra::declaration(ledra::FileId::INBOX));
+    if (view->currentRow() >= 0 && view->recordModel()->recordAt(view->currentRow(), record).ok())
+      framework::setClipboardText(QString::fromStdString(record.text(ledra::INB::NO_HANDPHONE)));
+  });
+  connect(inbox, &QWidget::customContextMenuRequested, this, [this, inbox, popup](const QPoint& at) {
+    const QModelIndex index = inbox->indexAt(at);
+    if (!index.isValid()) return;
+    inbox->selectRow(index.row());
+    popup->popup(inbox->viewport()->mapToGlobal(at));
+  });
+}
+
+void WindowUtama::updateCount(Tab tab) {
+  if (tab == Tab::Terminal) return;
+  long n = 0;
+  if (!ledra::access(folderFile(tab)).count(n).ok()) n = 0;
+  counts_[static_cast<int>(tab)]->setText(QString::number(n));
+}
+
+void WindowUtama::refreshFolder(Tab tab) {
+  if (tab == Tab::Terminal) return;
+  lists_[static_cast<int>(tab)]->refresh();
+  updateCount(tab);
+  showCurrentText(tab);
+}
+
+void WindowUtama::showCurrentText(Tab tab) {
+  QPlainTextEdit* box = texts_[static_cast<int>(tab)];
+  if (!box) return;
+  framework::RecordListView* view = lists_[static_cast<int>(tab)];
+  const ledra::FileDecl& decl = ledra::declaration(folderFile(tab));
+  ledra::RecordBuffer record(decl);
+  const int row = view->currentRow();
+  if (row < 0 || !view->recordModel()->recordAt(row, record).ok()) {
+    box->clear();
+    return;
+  }
+  box->setPlainText(QString::fromStdString(record.text(record.field(decl.prefix + ":TEXT"))));
+}
+
+void WindowUtama::tabChanged(int index) {
+  const Tab tab = static_cast<Tab>(index);
+  if (tab == Tab::Terminal) {
+    // Typing AT commands by hand: the idle probe would interleave its own.
+    stopTimer();
+    return;
+  }
+  refreshFolder(tab);
+  if (opened_) startTimer();
+}
+
+void WindowUtama::showFolder(Tab tab, bool setActiveTab) {
+  sheet_->setCurrentIndex(static_cast<int>(tab));
+  if (tab != Tab::Terminal) lists_[static_cast<int>(tab)]->setFocus();
+  if (setActiveTab) ledra::glo::AKTIF_TAB = activeTabNumber(tab);
+}
+
+}  // namespace tirva

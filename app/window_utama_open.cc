@@ -1,0 +1,131 @@
+// The main window's set-up before it opens, its steps after it has opened,
+// and its closing order.
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <random>
+
+#include "contact_numbers.h"
+#include "empty_folders.h"
+#include "fenum/config.h"
+#include "fenum/log.h"
+#include "framework/help.h"
+#include "framework/message.h"
+#include "framework/record_list_model.h"
+#include "framework/record_list_view.h"
+#include "framework/status.h"
+#include "framework/wait_cursor.h"
+#include "halvo/sysinfo.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "window_utama.h"
+
+namespace tirva {
+namespace {
+
+namespace glo = ledra::glo;
+
+// A temporary file name in the system's temporary folder: the folder, the
+// prefix, a random number from 1 to 1000000 and ".tmp".
+std::string temporaryName(const char* prefix) {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> number(1, 1000000);
+  return halvo::VUTEMPPATH() + prefix + std::to_string(number(random)) + ".tmp";
+}
+
+}  // namespace
+
+void WindowUtama::setUp() {
+  setObjectName("Window_Utama");
+  setWindowTitle(QStringLiteral("Tirva"));
+  procedure_ = std::make_unique<framework::ProcedureName>(QStringLiteral("Window_Utama"));
+  glo::INBOX_TMP = temporaryName("it");
+  glo::SENT_ITEM_TMP = temporaryName("st");
+
+  for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).open();
+  filesOpen_ = true;
+
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  row->addWidget(buildSidePanel());
+  row->addWidget(buildSheet(), 1);
+  setCentralWidget(central);
+  statusBar()->setObjectName("STATUSBAR");
+  framework::registerStatusBar(statusBar());
+
+  promptVersi_->setText(QStringLiteral("Build 100325.1200"));
+  promptPhone_->clear();
+  memory_->setCurrentText(QStringLiteral("Keduanya"));
+
+  fenum::FILL_GLOBAL_VARIABEL();
+  timer_ = new QTimer(this);
+  timer_->setObjectName("TIMER");
+  connect(timer_, &QTimer::timeout, this, [this] { timerStep(); });
+  stopTimer();
+
+  buildMenus();
+  buildKeys();
+  buildLists();
+  framework::attachHelp(this, QStringLiteral("Pengantar.htm"));
+  connect(findChild<QPushButton*>("HAPUS_KONTAK"), &QPushButton::clicked, this, [this] { deleteContact(); });
+  connect(findChild<QPushButton*>("SMS_KONTAK"), &QPushButton::clicked, this, [this] { copyContactSentItems(); });
+
+  // Connected last, so the set-up's own changes run no command.
+  connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) { tabChanged(index); });
+  connect(memory_, &QComboBox::currentTextChanged, this, [this](const QString& choice) { memoryChosen(choice); });
+}
+
+void WindowUtama::afterOpen() {
+  opened_ = true;
+  phone_->InitPhone();
+  updateCount(Tab::Contact);
+  normaliseNumbers();
+  startTimer();
+}
+
+void WindowUtama::normaliseNumbers() {
+  NormaliseResult result;
+  {
+    framework::WaitCursor wait;
+    result = normaliseContactNumbers();
+  }
+  const std::string line = tooLongLogLine(result);
+  if (!line.empty()) fenum::WRITELOG(line);
+  if (result.rewritten > 0) refreshFolder(Tab::Contact);
+}
+
+void WindowUtama::closeFiles() {
+  if (!filesOpen_) return;
+  filesOpen_ = false;
+  // The lists read through the files: they go first.
+  for (int i = 0; i < kFolderTabs; ++i) {
+    delete models_[i];  // the views let go of a deleted model
+    models_[i] = nullptr;
+  }
+  for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).close();
+}
+
+void WindowUtama::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  stopTimer();
+  emptyFoldersOnClose([](const std::string& question) {
+    return framework::message(QString::fromStdString(question), QStringLiteral("Tirva"), framework::Icon::Question,
+                              QStringLiteral("&Ya|&Tidak"), 2);
+  });
+  closeFiles();
+  procedure_.reset();
+  phone_->release();
+  closed_ = true;
+  event->accept();
+  emit windowClosed();
+}
+
+}  // namespace tirva
