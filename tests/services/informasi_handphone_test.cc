@@ -1,11 +1,15 @@
 // The phone information window: its text block and its Copy button.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QPlainTextEdit>
 #include <cstdint>
 #include <string>
 
 #include "fenum/windows.h"
+#include "framework/clipboard.h"
 #include "ledra/globals.h"
+#include "support/gui.h"
 
 namespace {
 
@@ -115,6 +119,74 @@ TEST_F(PhoneInfoText, ValuesAreShownAsHeldWithBlanksAndEveryLabelIs18Characters)
   }
   EXPECT_EQ(lines + 1, 10u);
   EXPECT_FALSE(text.ends_with("\r\n"));
+}
+
+const Phone kModem = {"huawei", "E173", "11.126.85.00.209", "356789012345678", "510101234567890",
+                      "+6281234567890", "TELKOMSEL", "+62811000000", 80, 54, -85};
+
+class PhoneInfoWindow : public PhoneInfoText {
+ protected:
+  void SetUp() override {
+    testsupport::ensureApp();
+    setPhone(kModem);
+    framework::setClipboardText("");
+  }
+  void TearDown() override {
+    PhoneInfoText::TearDown();
+    testsupport::expectNoModalLeft();
+  }
+};
+
+TEST_F(PhoneInfoWindow, ShowsTheBlockInAFixedPitchFontAndKeluarCloses) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Informasi Handphone");
+    auto* box = testsupport::child<QPlainTextEdit>(dialog, "TEXT");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), QString::fromStdString(fenum::phoneInfoText()).replace("\r\n", "\n"));
+    EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+    testsupport::clickButton(dialog, "&Keluar");
+  });
+  fenum::INFORMASI_HANDPHONE();
+  EXPECT_EQ(framework::clipboardText(), "");  // nothing copied without "&Copy"
+}
+
+TEST_F(PhoneInfoWindow, CopyPutsTheBlockOnTheClipboard) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    testsupport::clickButton(dialog, "&Copy");
+    EXPECT_TRUE(dialog->isVisible());
+    testsupport::clickButton(dialog, "&Keluar");
+  });
+  fenum::INFORMASI_HANDPHONE();
+  EXPECT_EQ(framework::clipboardText().toStdString(), fenum::phoneInfoText());
+}
+
+TEST_F(PhoneInfoWindow, CopyAfterEditingCopiesTheEditedText) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    auto* box = testsupport::child<QPlainTextEdit>(dialog, "TEXT");
+    // The user adds a note at the end and removes nothing else.
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "Dipakai di kantor");
+    testsupport::clickButton(dialog, "&Copy");
+    testsupport::clickButton(dialog, "&Keluar");
+  });
+  fenum::INFORMASI_HANDPHONE();
+  EXPECT_EQ(framework::clipboardText().toStdString(), fenum::phoneInfoText() + "\r\nDipakai di kantor");
+}
+
+TEST_F(PhoneInfoWindow, CopyAfterReplacingEverything) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    testsupport::typeInto(dialog, "TEXT", "IMEI saja");
+    testsupport::clickButton(dialog, "&Copy");
+    dialog->close();
+  });
+  fenum::INFORMASI_HANDPHONE();
+  EXPECT_EQ(framework::clipboardText(), "IMEI saja");
 }
 
 }  // namespace

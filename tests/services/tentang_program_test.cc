@@ -1,11 +1,15 @@
 // The about window's system text.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "fenum/windows.h"
+#include "support/gui.h"
 
 namespace {
 
@@ -71,6 +75,52 @@ TEST(AboutSystemText, ThisMachine) {
   EXPECT_NE(text.find("\r\nTotal RAM : "), std::string::npos);
   EXPECT_NE(text.find(" Byte(s)\r\nRAM tersedia : "), std::string::npos);
   EXPECT_TRUE(text.ends_with(" Byte(s)"));
+}
+
+class SmallWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { testsupport::ensureApp(); }
+  void TearDown() override { testsupport::expectNoModalLeft(); }
+};
+
+TEST_F(SmallWindows, AboutWindow) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Tentang Program");
+    auto* tabs = testsupport::child<QTabWidget>(dialog, "SHEET");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), " Info ");
+    EXPECT_EQ(testsupport::child<QLabel>(dialog, "PRODUCT")->text(), "Tirva");
+    EXPECT_EQ(testsupport::child<QLabel>(dialog, "TAGLINE")->text(), "Software SMS. Gratis.");
+    EXPECT_EQ(testsupport::child<QLabel>(dialog, "BUILD")->text(), "Build 100325.1200");
+    EXPECT_FALSE(testsupport::child<QLabel>(dialog, "IMAGE")->pixmap().isNull());
+    const QString text = testsupport::child<QPlainTextEdit>(dialog, "KETERANGAN")->toPlainText();
+    EXPECT_TRUE(text.startsWith("Nama Komputer : ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTotal RAM : ")) << text.toStdString();
+    testsupport::clickButton(dialog, "&Keluar");
+  });
+  fenum::TENTANG_PROGRAM();
+}
+
+TEST_F(SmallWindows, ContributionWindow) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Kontribusi Balik");
+    EXPECT_TRUE(testsupport::child<QLabel>(dialog, "TEXT")->text().contains("Website"));
+    testsupport::clickButton(dialog, "&Keluar");
+  });
+  fenum::KONTRIBUSI_BALIK();
+}
+
+TEST_F(SmallWindows, ProgressWindowShowsTheMessage) {
+  testsupport::Answers answers;
+  testsupport::runWhenModal([](QWidget* dialog) {
+    EXPECT_EQ(testsupport::child<QLabel>(dialog, "PROMPT")->text(), "Mengambil SMS dari handphone...");
+    EXPECT_FALSE(testsupport::child<QLabel>(dialog, "IMAGE")->pixmap().isNull());
+    dialog->close();
+  });
+  fenum::PROGRESS("Mengambil SMS dari handphone...");
 }
 
 }  // namespace
