@@ -6,7 +6,10 @@
 // missing piece gives -1. The display connection is opened per call: the
 // program asks once a second, a connection costs about a millisecond, and a
 // connection held open would let a vanished X server end the process through
-// Xlib's fatal I/O error handler between calls.
+// Xlib's fatal I/O error handler between calls. (An X server resets, and
+// restarts its idle count, when its last client leaves; in a desktop session
+// the window manager and the program's own window stay connected, so the
+// short connections here never cause that.)
 #include <dlfcn.h>
 
 #include <cmath>

@@ -2,7 +2,9 @@
 // folder created private, idle time without a desktop, host name and
 // 64-bit memory figures.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -95,6 +97,70 @@ TEST(IdleTime, WithoutADesktopIsMinusOne) {
     EnvVar display("DISPLAY", ":4711");  // no such X server
     EXPECT_EQ(halvo::VUIDLETIME(), -1);
   }
+}
+
+// A virtual X server for the idle query; killed and reaped on destruction.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      // -noreset: the server would otherwise reset (and restart its idle
+      // count) each time its last client leaves, as our query does.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0", "320x240x24",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes its display number once it accepts clients; nothing is
+    // written when it could not start.
+    char buf[16] = {};
+    std::string number;
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+      number.append(buf, static_cast<std::size_t>(n));
+      if (number.find('\n') != std::string::npos) break;
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n')) number.pop_back();
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    if (access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+TEST(IdleTime, AnX11DesktopAnswers) {
+  if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay x;
+  ASSERT_FALSE(x.name().empty()) << "Xvfb did not start";
+  EnvVar display("DISPLAY", x.name());
+  EXPECT_GE(halvo::VUIDLETIME(), 0);  // nobody types on a virtual display
 }
 
 TEST(Machine, VersionCodeIsZero) { EXPECT_EQ(halvo::VUOSVERSION(), 0); }
