@@ -125,18 +125,27 @@ int RecordListModel::locate(const std::string& field, const QString& text) {
 
 void RecordListModel::setRowColour(RowColour hook) {
   rowColour_ = std::move(hook);
-  if (count_ > 0) emit dataChanged(index(0, 0), index(static_cast<int>(count_) - 1, columnCount() - 1));
+  if (count() > 0) emit dataChanged(index(0, 0), index(static_cast<int>(count()) - 1, columnCount() - 1));
 }
 
 void RecordListModel::refresh() { reload(); }
 
+// The count is read when first asked for, so setting up a list (columns,
+// default order, remembered sort) counts the file once.
 void RecordListModel::reload() {
   beginResetModel();
   cache_.clear();
-  long n = 0;
-  lastError_ = browse_->count(n);
-  count_ = lastError_.ok() ? n : 0;
+  count_ = -1;
   endResetModel();
+}
+
+long RecordListModel::count() const {
+  if (count_ < 0) {
+    long n = 0;
+    lastError_ = browse_->count(n);
+    count_ = lastError_.ok() ? n : 0;
+  }
+  return count_;
 }
 
 const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
@@ -159,7 +168,7 @@ const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
 }
 
 const ledra::RecordBuffer* RecordListModel::cachedRecord(int row) {
-  if (row < 0 || row >= count_) return nullptr;
+  if (row < 0 || row >= count()) return nullptr;
   const Page* p = page(row / kPageRows);
   const int at = row % kPageRows;
   if (!p || at >= static_cast<int>(p->rows.size())) return nullptr;
@@ -167,7 +176,7 @@ const ledra::RecordBuffer* RecordListModel::cachedRecord(int row) {
 }
 
 std::int64_t RecordListModel::rowidAt(int row) {
-  if (row < 0 || row >= count_) return 0;
+  if (row < 0 || row >= count()) return 0;
   const Page* p = page(row / kPageRows);
   const int at = row % kPageRows;
   if (!p || at >= static_cast<int>(p->rows.size())) return 0;
@@ -206,14 +215,14 @@ QString RecordListModel::lookupText(int column, const ledra::RecordBuffer& recor
   return text;
 }
 
-int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(count_); }
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(count()); }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= count_ || index.column() >= static_cast<int>(columns_.size())) return {};
+  if (!index.isValid() || index.row() >= count() || index.column() >= static_cast<int>(columns_.size())) return {};
   if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::TextAlignmentRole &&
       role != Qt::ToolTipRole)
     return {};

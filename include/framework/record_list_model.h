@@ -141,6 +141,7 @@ class RecordListModel : public QAbstractTableModel {
   const Page* page(int pageIndex) const;
   QString lookupText(int column, const ledra::RecordBuffer& record, const Page& page) const;
   void reload();
+  long count() const;
 
   ledra::FileId file_;
   std::vector<Column> columns_;
@@ -149,7 +150,7 @@ class RecordListModel : public QAbstractTableModel {
   int sortColumn_ = -1;  // the column last sorted by header
   std::unique_ptr<ledra::Browse> browse_;
   RowColour rowColour_;
-  long count_ = 0;
+  mutable long count_ = -1;  // -1: not read since the last reload
   mutable std::vector<std::unique_ptr<Page>> cache_;  // most recently used last
   mutable ledra::Status lastError_;
   std::vector<ledra::FileId> openedLookups_;
