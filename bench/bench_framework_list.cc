@@ -7,10 +7,10 @@
 // jumps to the middle and the end, re-sorts the inbox by date both ways and
 // by number, and finds a record's row. Prints each phase's time, the peak
 // memory of the round, and "ratio framework_list_open_vs_sqlite VALUE": the
-// time to the first rows over the
-// full files against a lower bound written by hand on plain SQLite (count
-// both tables, read the first 40 rows of each by its index, look up each
-// row's contact or group name) on its own read-only connection.
+// time to the first rows over the full files against a lower bound written
+// by hand on plain SQLite (count both tables, read the first 40 rows of each
+// by its index, look up each row's contact or group name) on its own
+// read-only connection.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
