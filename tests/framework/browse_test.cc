@@ -1,0 +1,138 @@
+// The ordered, paged browse of the record store beneath the lists: it reads
+// through the access object's own connection without disturbing it.
+#include "ledra/browse.h"
+
+#include "framework_test_support.h"
+
+namespace {
+
+using ledra::Browse;
+using ledra::BrowseFilter;
+using ledra::BrowseRow;
+using ledra::FileId;
+
+class BrowseTest : public frameworktest::WorkFolder {
+ protected:
+  void SetUp() override {
+    WorkFolder::SetUp();
+    ASSERT_EQ(ledra::access(FileId::INBOX).open(), 0);
+    ASSERT_EQ(ledra::access(FileId::CONTACT).open(), 0);
+    // IDs 1..40; the number cycles over four values; dates fall on four days.
+    for (int id = 1; id <= 40; ++id)
+      addInbox(id, 2010, 3, 1 + id % 4, 10, id, 0, "+628" + std::to_string(id % 4), "pesan " + std::to_string(id));
+  }
+  static std::vector<long> ids(const std::vector<BrowseRow>& rows) {
+    std::vector<long> out;
+    for (const BrowseRow& r : rows) out.push_back(static_cast<long>(r.record.number(ledra::INB::ID)));
+    return out;
+  }
+};
+
+TEST_F(BrowseTest, PagesInOrderWithTheRowidBreakingTies) {
+  Browse b(ledra::access(FileId::INBOX));
+  b.setOrder({{ledra::INB::NO_HANDPHONE.index, true}});
+  long n = 0;
+  ASSERT_TRUE(b.count(n).ok());
+  EXPECT_EQ(n, 40);
+  std::vector<BrowseRow> rows;
+  ASSERT_TRUE(b.page(0, 12, 0, rows).ok());
+  // "+6283" first (IDs 3, 7, 11, ... in storage order), then "+6282".
+  EXPECT_EQ(ids(rows), (std::vector<long>{3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 2, 6}));
+  ASSERT_TRUE(b.page(38, 12, 0, rows).ok());
+  EXPECT_EQ(ids(rows), (std::vector<long>{36, 40}));
+  ASSERT_TRUE(b.page(40, 12, 0, rows).ok());
+  EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(BrowseTest, RowOfFollowsTheOrderAndTheFilter) {
+  Browse b(ledra::access(FileId::INBOX));
+  b.setOrder({{ledra::INB::TANGGAL.index, false}, {ledra::INB::ID.index, true}});
+  std::vector<BrowseRow> all;
+  ASSERT_TRUE(b.page(0, 100, 0, all).ok());
+  for (long row = 0; row < 40; ++row) {
+    long found = -2;
+    ASSERT_TRUE(b.rowOf(all[row].rowid, found).ok());
+    ASSERT_EQ(found, row);
+  }
+  b.setFilter({ledra::INB::TEXT.index, "PESAN 1", BrowseFilter::Match::StartsWith});
+  std::vector<BrowseRow> some;
+  ASSERT_TRUE(b.page(0, 100, 0, some).ok());
+  EXPECT_EQ(some.size(), 11u);  // 1, 10..19
+  long found = -2;
+  ASSERT_TRUE(b.rowOf(some[5].rowid, found).ok());
+  EXPECT_EQ(found, 5);
+  for (const BrowseRow& r : all) {
+    if (r.record.number(ledra::INB::ID) != 2) continue;
+    ASSERT_TRUE(b.rowOf(r.rowid, found).ok());
+    EXPECT_EQ(found, -1);  // "pesan 2" is filtered out
+  }
+  ASSERT_TRUE(b.rowOf(9999, found).ok());
+  EXPECT_EQ(found, -1);  // no such record
+}
+
+TEST_F(BrowseTest, SeesUnflushedWritesAndLeavesTheAccessObjectsReadingAlone) {
+  ledra::FileManager& inb = ledra::access(FileId::INBOX);
+  Browse b(inb);
+  // The access object is in the middle of a read in storage order.
+  ASSERT_TRUE(inb.positionStart().ok());
+  ASSERT_TRUE(inb.next().ok());
+  ASSERT_TRUE(inb.next().ok());
+  std::vector<BrowseRow> rows;
+  ASSERT_TRUE(b.page(0, 5, 0, rows).ok());
+  ASSERT_TRUE(inb.next().ok());
+  EXPECT_EQ(inb.buffer().number(ledra::INB::ID), 3);  // the read went on undisturbed
+  // A batch not yet flushed is visible: same connection.
+  ASSERT_TRUE(inb.beginBatch().ok());
+  addInbox(41, 2011, 1, 1, 0, 0, 0, "+6281", "baru");
+  long n = 0;
+  ASSERT_TRUE(b.count(n).ok());
+  EXPECT_EQ(n, 41);
+  ASSERT_TRUE(inb.flush().ok());
+}
+
+TEST_F(BrowseTest, RecordReadsTheWholeRecordAndPagesCutTexts) {
+  ledra::FileManager& inb = ledra::access(FileId::INBOX);
+  const std::string text = "Émile " + std::string(300, 'y');
+  addInbox(41, 2011, 1, 1, 0, 0, 0, "+6281", text);
+  Browse b(inb);
+  b.setOrder({{ledra::INB::ID.index, true}});
+  std::vector<BrowseRow> rows;
+  ASSERT_TRUE(b.page(0, 1, 3, rows).ok());
+  EXPECT_EQ(rows[0].record.text(ledra::INB::TEXT), "Émi");  // characters, not bytes
+  ledra::RecordBuffer full(ledra::declaration(FileId::INBOX));
+  ASSERT_TRUE(b.record(rows[0].rowid, full).ok());
+  EXPECT_EQ(full.text(ledra::INB::TEXT), text);
+  EXPECT_EQ(b.record(9999, full).code, ledra::kRecordNotAvailable);
+}
+
+TEST_F(BrowseTest, LookupFindsTheFirstMatchInStorageOrder) {
+  addContact(1, "Ani", "+6281");
+  addContact(2, "Ani Kedua", "+6281");
+  ASSERT_EQ(ledra::access(FileId::CONTACT_ALIAS).open(), 0);
+  std::string name;
+  ledra::FileManager& alias = ledra::access(FileId::CONTACT_ALIAS);
+  ASSERT_TRUE(ledra::lookupText(alias, ledra::CONALIAS::NO_HANDPHONE.index, "+6281", ledra::CONALIAS::NAMA.index, name).ok());
+  EXPECT_EQ(name, "Ani");
+  ASSERT_TRUE(ledra::lookupText(alias, ledra::CONALIAS::NO_HANDPHONE.index, "+6299", ledra::CONALIAS::NAMA.index, name).ok());
+  EXPECT_EQ(name, "");
+  // A number field matched with its decimal text.
+  ASSERT_TRUE(ledra::lookupText(alias, ledra::CONALIAS::NO.index, "2", ledra::CONALIAS::NAMA.index, name).ok());
+  EXPECT_EQ(name, "Ani Kedua");
+  // Quotes in the value are data, not SQL.
+  ASSERT_TRUE(ledra::lookupText(alias, ledra::CONALIAS::NAMA.index, "x' OR '1'='1", ledra::CONALIAS::NAMA.index, name).ok());
+  EXPECT_EQ(name, "");
+}
+
+TEST_F(BrowseTest, FilesNotOpenOrNotInTheStoreAreRefused) {
+  long n = 0;
+  EXPECT_EQ(Browse(ledra::access(FileId::TRASH)).count(n).code, ledra::kFileNotOpen);
+  EXPECT_EQ(Browse(ledra::access(FileId::CONTACT_CSV)).count(n).code, ledra::kNotSupported);
+  // Counted open but not yet opened (lazy): the browse opens it.
+  ASSERT_EQ(ledra::access(FileId::TRASH).open(), 0);
+  EXPECT_FALSE(ledra::access(FileId::TRASH).physicallyOpen());
+  ASSERT_TRUE(Browse(ledra::access(FileId::TRASH)).count(n).ok());
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(display_.shown.empty());
+}
+
+}  // namespace
