@@ -2,7 +2,12 @@
 // creating a missing log, and appending after what is there.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
+#include <set>
+#include <sstream>
 #include <filesystem>
 #include <string>
 
@@ -93,6 +98,32 @@ TEST_F(ProgramLog, EmptyMessageStillGivesAStampedLine) {
   const std::string content = testsupport::readFile("tirva.log");
   EXPECT_EQ(content.rfind("[05-03-2010 9:05:07]", 0), 0u) << content;
   EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 1);
+}
+
+TEST_F(ProgramLog, TwoProcessesAppendingBothLand) {
+  // The command-line road logs from a second process while the main window
+  // may be logging too: every line of both must arrive whole.
+  constexpr int kLines = 100;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int i = 0; i < kLines; ++i) fenum::WRITELOG("child " + std::to_string(i));
+    _exit(0);
+  }
+  for (int i = 0; i < kLines; ++i) fenum::WRITELOG("parent " + std::to_string(i));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::istringstream lines(testsupport::readFile("tirva.log"));
+  std::set<std::string> seen;
+  for (std::string line; std::getline(lines, line);) seen.insert(line);
+  EXPECT_EQ(seen.size(), 2u * kLines);
+  for (int i = 0; i < kLines; ++i) {
+    for (const char* who : {"child ", "parent "}) {
+      EXPECT_TRUE(seen.count("[05-03-2010 9:05:07]  " + std::string(who) + std::to_string(i))) << who << i;
+    }
+  }
 }
 
 TEST_F(ProgramLog, LogNameNotYetSetGoesToTheWorkingFolder) {
