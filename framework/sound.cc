@@ -31,7 +31,10 @@ void playSound(const QString& path) {
   });
   QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect]() {
     if (effect->status() == QSoundEffect::Error) effect->deleteLater();
-    else if (effect->status() == QSoundEffect::Ready) effect->play();
+    else if (effect->status() == QSoundEffect::Ready) {
+      effect->play();
+      if (!effect->isPlaying()) effect->deleteLater();  // no audio device: nothing will play
+    }
   });
   effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
 }

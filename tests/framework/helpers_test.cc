@@ -42,9 +42,10 @@ TEST_F(Helpers, ModalProcedureRegistersItsNameWhileOpen) {
 }
 
 TEST_F(Helpers, ModalProcedureRemembersItsGeometry) {
-  ledra::IniFile ini((tmp_.path() / "Tirva.INI").string());
-  ledra::IniFile* previous = ledra::iniObject();
-  ledra::init(nullptr, &ini);  // the module keeps the first start's objects...
+  // The module keeps the INI object of its first start for the rest of the
+  // process, so this one lives as long (its file goes with the test's folder).
+  static ledra::IniFile ini((tmp_.path() / "Tirva.INI").string());
+  ledra::init(nullptr, &ini);
   if (ledra::iniObject() != &ini) GTEST_SKIP() << "the module was started before with another INI object";
   QDialog dialog;
   dialog.resize(321, 234);
@@ -52,7 +53,15 @@ TEST_F(Helpers, ModalProcedureRemembersItsGeometry) {
   framework::runModal(dialog, "KONFIGURASI", {.rememberGeometry = true});
   EXPECT_EQ(ini.getLong("KONFIGURASI", "Width", 0), 321);
   EXPECT_EQ(ini.getLong("KONFIGURASI", "Height", 0), 234);
-  (void)previous;
+  // Opened again: the remembered size comes back.
+  QDialog again;
+  QSize shown;
+  testsupport::runWhenModal([&](QWidget* w) {
+    shown = w->size();
+    static_cast<QDialog*>(w)->reject();
+  });
+  framework::runModal(again, "KONFIGURASI", {.rememberGeometry = true});
+  EXPECT_EQ(shown, QSize(321, 234));
 }
 
 TEST_F(Helpers, F1OpensTheWindowsHelpTopic) {

@@ -16,7 +16,10 @@
 // the active window (mnemonics such as Alt+Y reach only the active window,
 // and activation is asynchronous), runs the action, and then checks that the
 // dialog closed. When no dialog appears, or it stays open, the test fails and
-// the dialog is rejected, so the test never hangs.
+// the dialog is rejected, so the test never hangs. When the action opens a
+// further dialog (a click that shows a message box), arm the next
+// runWhenModal inside the action before the click: the click returns only
+// when that dialog has closed.
 //
 // Message boxes of the program are answered with framework::ScriptedAnswers;
 // checkAnswers() turns its recorded mismatches into failures.
