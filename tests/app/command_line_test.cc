@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/message.h"
 #include "ledra/globals.h"
+#include "message_display.h"
 #include "text/utf8.h"
 
 namespace tirva {
@@ -158,6 +162,59 @@ TEST(CommandLine, LongTextIsCutToFullCharacters) {
   ASSERT_EQ(commandLineMode(parseCommandLine({"send", "HP=1", "PESAN=" + text}), hooks), kExitSent);
   EXPECT_EQ(text::countChars(ledra::glo::SMS_PESAN.value()), 1600u);
   EXPECT_EQ(ledra::glo::SMS_PESAN.value(), std::string(1599, 'a') + "\xC3\xA9");
+}
+
+// Sets (or unsets, with nullopt) an environment variable for one test.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Warning, ABoxWithCaptionWarningIconAndOneOk) {
+  EnvVar q("QT_QPA_PLATFORM", "offscreen");  // the box path makes a QApplication
+  std::vector<framework::MessageRequest> shown;
+  framework::setMessageHandler([&](const framework::MessageRequest& r) {
+    shown.push_back(r);
+    return 1;
+  });
+  showWarning(kNoTextText, /*useBox=*/true);
+  framework::setMessageHandler({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.toStdString(), kNoTextText);
+  EXPECT_EQ(shown[0].caption.toStdString(), "Tirva");
+  EXPECT_EQ(shown[0].icon, framework::Icon::Warning);
+  EXPECT_EQ(shown[0].buttons.toStdString(), "&OK");
+  EXPECT_EQ(shown[0].defaultButton, 1);
+}
+
+TEST(Warning, StandardErrorWithoutADisplay) {
+  EnvVar x("DISPLAY", std::nullopt), w("WAYLAND_DISPLAY", std::nullopt);
+  EXPECT_FALSE(displayAvailable());
+  testing::internal::CaptureStderr();
+  showWarning(kNoNumberText);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tirva: Nomor tujuan tidak disebutkan.\n");
+}
+
+TEST(Warning, HeadlessPlatformsAndDeadDisplaysShowNoBox) {
+  {
+    EnvVar q("QT_QPA_PLATFORM", "offscreen"), x("DISPLAY", ":0");
+    EXPECT_FALSE(displayAvailable());
+  }
+  EnvVar q("QT_QPA_PLATFORM", std::nullopt), x("DISPLAY", ":9876"),
+      w("WAYLAND_DISPLAY", "/nonexistent/wayland-socket");
+  EXPECT_FALSE(displayAvailable());  // nothing listens there
 }
 
 }  // namespace
