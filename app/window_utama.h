@@ -144,7 +144,8 @@ class WindowUtama : public QMainWindow {
   bool opened_ = false;
   bool filesOpen_ = false;
   bool closed_ = false;
-  bool settingMemory_ = false;
+  bool inAfterOpen_ = false;
+  bool closeRequested_ = false;
 };
 
 // The procedure: builds the main window, shows it and returns when it has

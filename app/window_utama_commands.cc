@@ -55,16 +55,18 @@ void WindowUtama::deleteContact() {
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
   long records = 0;
   if (!contacts.count(records).ok() || records == 0) return;
-  ledra::RecordBuffer chosen(ledra::declaration(FileId::CONTACT));
-  if (view->currentRow() < 0 || !view->recordModel()->recordAt(view->currentRow(), chosen).ok()) {
+  // The contact as the list shows it; it is read again before deleting.
+  const ledra::RecordBuffer* chosen =
+      view->currentRow() < 0 ? nullptr : view->recordModel()->cachedRecord(view->currentRow());
+  if (!chosen) {
     view->setFocus();
     return;
   }
-  const QString name = QString::fromStdString(text::trimmed(chosen.text(ledra::CON::NAMA)));
+  const QString name = QString::fromStdString(text::trimmed(chosen->text(ledra::CON::NAMA)));
+  const std::int64_t no = chosen->number(ledra::CON::NO);
   if (framework::message(QStringLiteral("Hapus kontak ") + name + QStringLiteral(" ?"), QStringLiteral("Tirva"),
                          framework::Icon::Question, QStringLiteral("&Ya|&Tidak"), 2) != 1)
     return;
-  const std::int64_t no = chosen.number(ledra::CON::NO);
   contacts.buffer().blank();
   contacts.buffer().setNumber(ledra::CON::NO, no);
   const bool found = contacts.positionKeyValue(ledra::CON::PRIMARYKEY).ok() && contacts.next().ok() &&

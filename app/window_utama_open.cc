@@ -82,9 +82,15 @@ void WindowUtama::setUp() {
 
 void WindowUtama::afterOpen() {
   opened_ = true;
+  inAfterOpen_ = true;
   phone_->InitPhone();
   updateCount(Tab::Contact);
   normaliseNumbers();
+  inAfterOpen_ = false;
+  if (closeRequested_) {
+    close();
+    return;
+  }
   startTimer();
 }
 
@@ -113,6 +119,14 @@ void WindowUtama::closeFiles() {
 void WindowUtama::closeEvent(QCloseEvent* event) {
   if (closed_) {
     event->accept();
+    return;
+  }
+  if (inAfterOpen_) {
+    // Closed from the desktop while the phone connects (the window keeps
+    // painting during the component's pauses): the files and the component
+    // are still in use, so the window closes once the steps are done.
+    closeRequested_ = true;
+    event->ignore();
     return;
   }
   stopTimer();
