@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -35,6 +36,14 @@ int mainProcedure(int argc, char** argv, const std::vector<std::string>& args) {
     return commandLineMode(parseCommandLine(args), hooks);
   }
   if (QApplication::instance()) return runInteractive();
+  // Qt would abort with its own platform message; say what is missing and
+  // how to send without a window instead.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if ((!platform || !*platform) && !displayAvailable()) {
+    std::cerr << "Tirva: tidak ada layar untuk jendela program (DISPLAY atau WAYLAND_DISPLAY).\n"
+                 "Tanpa layar, kirim SMS dengan: tirva send HP=<nomor> PESAN=\"<pesan>\"\n";
+    return 1;
+  }
   QApplication app(argc, argv);
   return runInteractive();
 }

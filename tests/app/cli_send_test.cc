@@ -443,6 +443,12 @@ TEST_F(CliSend, MissingConfigIsAFatalErrorNamingTheFile) {
   EXPECT_NE(r.output.find("could not be opened"), std::string::npos) << r.output;
 }
 
+TEST_F(CliSend, NoParametersAndNoDisplaySaysHowToSend) {
+  const ChildRun r = runTirva({}, {{"TIRVA_HOME", home()}, {"QT_QPA_PLATFORM", std::nullopt}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("tirva send HP=<nomor> PESAN="), std::string::npos) << r.output;
+}
+
 TEST_F(CliSend, DeletedConfigComesBackFromTheShippedFiles) {
   ASSERT_TRUE(startPhone());
   ASSERT_EQ(send({"send", "HP=0812", "PESAN=satu"}).exitCode, kExitSent);
