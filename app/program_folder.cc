@@ -161,8 +161,8 @@ std::string shippedFilesFolder(const std::string& executable) {
 FolderResult settleProgramFolder(const std::string& folderName, const std::string& shipped) {
   FolderResult r;
   fs::path folder = fs::path(folderName).lexically_normal();
-  if (folder.has_filename() == false && folder.has_parent_path() && folder != folder.root_path())
-    folder = folder.parent_path();  // no trailing "/"
+  if (folder.filename().empty() && folder != folder.root_path())
+    folder = folder.parent_path();  // "/a/b/" is "/a/b"
   r.folder = folder.string();
   if (!makeFolders(folder, r.error)) return r;
   copyShipped(shipped, folder, r.warning);

@@ -62,7 +62,10 @@ int runProgram(int argc, char** argv) {
   if (!folder.warning.empty()) std::cerr << "Tirva: " << folder.warning << std::endl;
 
   // The modules keep pointers to these until the process ends.
-  static ProgramErrorDisplay display(/*useBoxes=*/true, fatalCode);
+  // DERROR=no asks for a run without boxes: the record layer's errors then
+  // go to standard error too, so a script never waits for a click.
+  const bool boxes = !commandLine || showErrors(parseCommandLine(args));
+  static ProgramErrorDisplay display(boxes, fatalCode);
   static ledra::ErrorClass errors;
   errors.setDisplay(&display);
   static ledra::IniFile ini(folder.folder + "/Tirva.INI");

@@ -18,7 +18,9 @@
 //
 // A fatal error of the record layer (a missing "config.dat") shows its
 // message and ends the process with exit code 1 on the interactive road and
-// 35 on the command-line road, where 1 would mean "sent".
+// 35 on the command-line road, where 1 would mean "sent". Messages of the
+// record layer are boxes when a display answers, else lines on standard
+// error; with DERROR=no they are always lines on standard error.
 #pragma once
 
 #include <string>
