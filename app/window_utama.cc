@@ -121,7 +121,10 @@ void WindowUtama::showEvent(QShowEvent* event) {
   opened_ = true;
   // After the first paint, so the user sees the window while the phone
   // connects.
-  QTimer::singleShot(0, this, [this] { afterOpen(); });
+  QTimer::singleShot(0, this, [this] {
+    repaint();
+    afterOpen();
+  });
 }
 
 bool WindowUtama::timerRunning() const { return timer_->isActive(); }
