@@ -25,6 +25,7 @@
 #include "ledra/globals.h"
 #include "ledra/layout.h"
 #include "ledra/store.h"
+#include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
 #include "pdu_codec.h"
 #include "send_sms_command_line.h"
@@ -311,7 +312,11 @@ class CliSend : public testing::Test {
 
 TEST_F(CliSend, SendsOneSmsAndEndsWithOne) {
   ASSERT_TRUE(startPhone());
+  // As if the interactive program were running: the command-line road does
+  // not ask for the single instance.
+  const ledra::UniqueHandle interactive = ledra::BEGINUNIQUE("tirva.exe");
   const ChildRun r = send({"send", "HP=+628123456789", "PESAN=Halo dari Tirva"});
+  if (interactive) (void)ledra::ENDUNIQUE(interactive);
   EXPECT_EQ(r.exitCode, kExitSent) << r.output;
   EXPECT_EQ(r.output, "");
   const auto got = received(phone_);
