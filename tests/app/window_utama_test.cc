@@ -22,6 +22,7 @@
 
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
+#include "framework/clipboard.h"
 #include "framework/message.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
@@ -464,6 +465,78 @@ TEST_F(WindowTest, OpeningWithAPhoneNormalisesNumbersInOneBatch) {
   EXPECT_EQ(numbers, (QStringList{"+6281234567890", "+6285711112222", "+6287733334444", "08123456789012", "1500"}));
   EXPECT_NE(testsupport::readFile("tirva.log").find("melebihi 15 karakter: 1 kontak."), std::string::npos);
   EXPECT_NE(std::find(calls_.begin(), calls_.end(), "Set_DisableCheckPIN(1)"), calls_.end());
+}
+
+TEST_F(WindowTest, AWrongPinWarnsAndTheWindowGoesOnWithoutThePhone) {
+  Messages messages;
+  ASSERT_TRUE(phone_->start({"--pin", "1234"}));
+  fenum::UPDATE_KONFIGURASI("9999", "SIMPIN");
+  openWindow();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Komputer tidak terhubung dengan hardware.\nCek koneksi.\nErrorcode : "));
+  EXPECT_FALSE(messages.shown[0].text.contains("9999"));  // the PIN is never shown
+  EXPECT_EQ(prompt(), "Tidak terhubung dengan hardware.");
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "Set_SIMPIN(\"9999\")"), 1);
+  EXPECT_EQ(testsupport::readFile("tirva.log").find("9999"), std::string::npos);
+  // The menu check sends no PIN: the SIM stays locked (and says so) until
+  // the next start; the window goes on.
+  messages.answers = {1};
+  action("FILECEKKONEKSIDENGANHANDPHONE")->trigger();
+  EXPECT_EQ(prompt(), "Tidak terhubung dengan hardware.");
+  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "Set_SIMPIN(\"9999\")"), 1);
+  EXPECT_TRUE(window_->timerRunning());
+}
+
+TEST_F(WindowTest, APortHeldByAnotherProgramIsNamed) {
+  Messages messages;
+  ASSERT_TRUE(phone_->start());
+  // Another program (here a second component) holds the port.
+  auto other = automation::create("SMS_Project.SMS");
+  ASSERT_EQ(other->call("Modem_Connection(\"" + phone_->link() + "\",115200, \"N\", 8, \"1\")"), "1");
+  ASSERT_EQ(other->call("Set_DisableCheckPIN(1)"), "1");
+  ASSERT_EQ(other->call("Connect()"), "1");
+  openWindow();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains("another program")) << messages.shown[0].text.toStdString();
+  EXPECT_EQ(prompt(), "Tidak terhubung dengan hardware.");
+  other->call("killSMS()");
+  other.reset();
+  // Once the other program let go, the menu check connects.
+  messages.answers = {1};
+  action("FILECEKKONEKSIDENGANHANDPHONE")->trigger();
+  EXPECT_EQ(prompt(), "Koneksi dengan hardware OK!");
+}
+
+TEST_F(WindowTest, DocumentsOfTheProgramMenuOpenWithTheDesktop) {
+  Messages messages;
+  openWindow();
+  messages.shown.clear();
+  // A stand-in for xdg-open that records what it was asked to open.
+  const std::string opener = home_ / "opener.sh";
+  testsupport::writeFile(opener, "#!/bin/sh\necho \"$1\" >> " + (home_ / "opened.txt") + "\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  ::setenv("TIRVA_OPENER", opener.c_str(), 1);
+  testsupport::writeFile("update.txt", "Catatan versi\n");
+  testsupport::writeFile("tirva.log", "");
+  action("PROGRAMCATATANVERSI")->trigger();
+  action("PROGRAMLOGPROGRAM")->trigger();
+  ::unsetenv("TIRVA_OPENER");
+  EXPECT_EQ(testsupport::readFile(home_ / "opened.txt"),
+            (home_.path() / "update.txt").string() + "\n" + (home_.path() / "tirva.log").string() + "\n");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(WindowTest, TheInboxPopupCopiesTheNumber) {
+  Messages messages;
+  addMessage(FileId::INBOX, 1, 2010, 3, 25, "+6282222", "Halo");
+  openWindow();
+  window_->showFolder(Tab::Inbox, true);
+  window_->list(Tab::Inbox)->selectRow(0);
+  QAction* copy = window_->findChild<QAction*>("Copy_No_Handphone");
+  ASSERT_NE(copy, nullptr);
+  copy->trigger();
+  EXPECT_EQ(framework::clipboardText(), "+6282222");
 }
 
 TEST_F(WindowTest, TabChangesRefreshAndTheTerminalTabStopsTheProbe) {
