@@ -85,7 +85,9 @@ QWidget* WindowUtama::buildSidePanel() {
   box->addWidget(promptVersi_);
   promptPhone_ = new QLabel(panel);
   promptPhone_->setObjectName("PROMPT_PHONE");
-  promptPhone_->setWordWrap(true);
+  // Wide enough for the longest state text, so it is never cut.
+  promptPhone_->setMinimumWidth(
+      promptPhone_->fontMetrics().horizontalAdvance(QStringLiteral("Mengecek keberadaan hardware.......")) + 8);
   box->addWidget(promptPhone_);
 
   auto* memoryLabel = new QLabel(QStringLiteral("Memory :"), panel);
