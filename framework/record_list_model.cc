@@ -157,7 +157,7 @@ const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
   }
   auto p = std::make_unique<Page>();
   p->index = pageIndex;
-  ledra::Status s = browse_->page(static_cast<long>(pageIndex) * kPageRows, kPageRows, kDisplayChars, p->rows);
+  ledra::Status s = browse_->page(static_cast<long>(pageIndex) * kPageRows, kPageRows, kDisplayChars, p->rows, count());
   if (!s.ok()) {
     lastError_ = s;
     return nullptr;

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <variant>
 
@@ -147,10 +148,11 @@ std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std
   return s;
 }
 
-std::string orderClause(const FileDecl& d, const std::vector<BrowseTerm>& order) {
+// The order, or (reversed) the same order run backwards.
+std::string orderClause(const FileDecl& d, const std::vector<BrowseTerm>& order, bool reversed = false) {
   std::string s = " ORDER BY ";
-  for (const BrowseTerm& t : order) s += orderExpr(d.fields[t.field]) + (t.descending ? " DESC, " : ", ");
-  return s + "rowid";
+  for (const BrowseTerm& t : order) s += orderExpr(d.fields[t.field]) + (t.descending != reversed ? " DESC, " : ", ");
+  return s + (reversed ? "rowid DESC" : "rowid");
 }
 
 }  // namespace
@@ -172,17 +174,26 @@ Status Browse::count(long& rows) const {
   return Status::Ok();
 }
 
-Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>& out) const {
+Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>& out, long total) const {
   out.clear();
+  if (first < 0 || limit <= 0) return Status::Ok();
   BrowseConnection c;
   Status s = connect(c);
   if (!s.ok()) return s;
   const FileDecl& d = file_->file();
+  // OFFSET walks the rows it skips: past the middle, skip from the end.
+  const bool reversed = total > 0 && first > total / 2 && first < total;
+  long offset = first;
+  if (reversed) {
+    const long end = std::min(total, first + limit);
+    limit = static_cast<int>(end - first);
+    offset = total - end;
+  }
   std::vector<Param> params;
   std::string sql = "SELECT rowid" + columnList(d, maxChars) + " FROM " + quote(d.table) +
-                    whereClause(d, filter_, "", params) + orderClause(d, order_) + " LIMIT ? OFFSET ?";
+                    whereClause(d, filter_, "", params) + orderClause(d, order_, reversed) + " LIMIT ? OFFSET ?";
   params.emplace_back(static_cast<std::int64_t>(limit));
-  params.emplace_back(static_cast<std::int64_t>(first));
+  params.emplace_back(static_cast<std::int64_t>(offset));
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);
   if (!st.ok()) return st.error();
@@ -194,6 +205,7 @@ Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>&
     out.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) return st.error();
+  if (reversed) std::reverse(out.begin(), out.end());
   return Status::Ok();
 }
 

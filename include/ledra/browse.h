@@ -64,8 +64,10 @@ class Browse {
   // The number of rows (with the filter).
   Status count(long& rows) const;
   // Up to `limit` rows from row `first` (0-based) in order; texts cut to
-  // `maxChars` characters (0: whole). `out` is replaced.
-  Status page(long first, int limit, int maxChars, std::vector<BrowseRow>& out) const;
+  // `maxChars` characters (0: whole). `out` is replaced. Given the row count
+  // `total` (from count()), a page in the second half is read from the end
+  // in the reverse order, so the last page costs what the first does.
+  Status page(long first, int limit, int maxChars, std::vector<BrowseRow>& out, long total = -1) const;
   // The full record with `rowid` into `out` (a buffer of this file's
   // layout); kRecordNotAvailable when it is gone.
   Status record(std::int64_t rowid, RecordBuffer& out) const;

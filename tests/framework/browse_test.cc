@@ -44,6 +44,19 @@ TEST_F(BrowseTest, PagesInOrderWithTheRowidBreakingTies) {
   EXPECT_TRUE(rows.empty());
 }
 
+TEST_F(BrowseTest, PagesPastTheMiddleReadFromTheEndGiveTheSameRows) {
+  Browse b(ledra::access(FileId::INBOX));
+  for (bool descending : {false, true}) {
+    b.setOrder({{ledra::INB::TANGGAL.index, descending}});
+    for (long first : {0L, 13L, 19L, 20L, 21L, 30L, 35L, 39L, 40L}) {
+      std::vector<BrowseRow> forward, fromEnd;
+      ASSERT_TRUE(b.page(first, 7, 0, forward).ok());
+      ASSERT_TRUE(b.page(first, 7, 0, fromEnd, 40).ok());
+      EXPECT_EQ(ids(fromEnd), ids(forward)) << first << (descending ? " descending" : "");
+    }
+  }
+}
+
 TEST_F(BrowseTest, RowOfFollowsTheOrderAndTheFilter) {
   Browse b(ledra::access(FileId::INBOX));
   b.setOrder({{ledra::INB::TANGGAL.index, false}, {ledra::INB::ID.index, true}});
