@@ -196,23 +196,30 @@ ledra::Status RecordListModel::recordAt(int row, ledra::RecordBuffer& out) {
   return browse_->record(rowid, out);
 }
 
+// A lookup column's texts are found for the whole page at the first miss:
+// one statement for the page's distinct values.
 QString RecordListModel::lookupText(int column, const ledra::RecordBuffer& record, const Page& page) const {
   const Column& c = columns_[column];
-  const std::string own = record.text(ledra::Field{fieldOf_[column]});
-  auto key = std::make_pair(column, own);
-  auto it = page.lookups.find(key);
+  const ledra::Field own{fieldOf_[column]};
+  auto it = page.lookups.find({column, record.text(own)});
   if (it != page.lookups.end()) return it->second;
-  const ledra::FileDecl& other = ledra::declaration(c.lookup->file);
-  std::string found;
-  QString text;
-  if (!own.empty()) {
-    ledra::Status s = ledra::lookupText(ledra::access(c.lookup->file), other.fieldIndex(c.lookup->matchField), own,
-                                        other.fieldIndex(c.lookup->resultField), found);
-    if (!s.ok()) lastError_ = s;
-    text = QString::fromStdString(found);
+  std::vector<std::string> values;
+  for (const ledra::BrowseRow& r : page.rows) {
+    std::string v = r.record.text(own);
+    if (!v.empty() && !page.lookups.count({column, v})) {
+      page.lookups.emplace(std::make_pair(column, v), QString());
+      values.push_back(std::move(v));
+    }
   }
-  page.lookups.emplace(std::move(key), text);
-  return text;
+  page.lookups.emplace(std::make_pair(column, record.text(own)), QString());  // empty stays empty
+  const ledra::FileDecl& other = ledra::declaration(c.lookup->file);
+  std::vector<std::string> found;
+  ledra::Status s = ledra::lookupTexts(ledra::access(c.lookup->file), other.fieldIndex(c.lookup->matchField), values,
+                                       other.fieldIndex(c.lookup->resultField), found);
+  if (!s.ok()) lastError_ = s;
+  for (std::size_t i = 0; i < values.size() && i < found.size(); ++i)
+    page.lookups[{column, values[i]}] = QString::fromStdString(found[i]);
+  return page.lookups[{column, record.text(own)}];
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(count()); }

@@ -305,8 +305,9 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
   return Status::Ok();
 }
 
-Status lookupText(FileManager& file, int match, std::string_view value, int result, std::string& out) {
-  out.clear();
+Status lookupTexts(FileManager& file, int match, const std::vector<std::string>& values, int result,
+                   std::vector<std::string>& out) {
+  out.assign(values.size(), std::string());
   BrowseConnection c;
   Status s = connectFile(file, c);
   if (!s.ok()) return s;
@@ -314,21 +315,32 @@ Status lookupText(FileManager& file, int match, std::string_view value, int resu
   if (match < 0 || result < 0 || match >= static_cast<int>(d.fields.size()) ||
       result >= static_cast<int>(d.fields.size()))
     return Status::Error(kNotSupported, errorText(kNotSupported));
-  // Compared under the key collation so the match key's index serves it.
+  // Compared under the key collation so the match key's index serves it; one
+  // statement for all values.
   const std::string sql = "SELECT " + quote(d.fields[result].column) + " FROM " + quote(d.table) + " WHERE " +
                           orderExpr(d.fields[match]) + " = ? ORDER BY rowid LIMIT 1";
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);
   if (!st.ok()) return st.error();
-  sqlite3_bind_text(st.get(), 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  const int rc = sqlite3_step(st.get());
-  if (rc == SQLITE_ROW) {
-    const unsigned char* t = sqlite3_column_text(st.get(), 0);
-    if (t) out.assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
-  } else if (rc != SQLITE_DONE) {
-    return st.error();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    sqlite3_reset(st.get());
+    sqlite3_bind_text(st.get(), 1, values[i].data(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st.get(), 0);
+      if (t) out[i].assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+    } else if (rc != SQLITE_DONE) {
+      return st.error();
+    }
   }
   return Status::Ok();
+}
+
+Status lookupText(FileManager& file, int match, std::string_view value, int result, std::string& out) {
+  std::vector<std::string> found;
+  Status s = lookupTexts(file, match, {std::string(value)}, result, found);
+  out = found.empty() ? std::string() : found.front();
+  return s;
 }
 
 }  // namespace ledra

@@ -91,5 +91,8 @@ class Browse {
 // LEDRA_NOCASE); empty when there is none. For lookups such as the contact
 // name of a number.
 Status lookupText(FileManager& file, int match, std::string_view value, int result, std::string& out);
+// The same for many values at once: out[i] for values[i].
+Status lookupTexts(FileManager& file, int match, const std::vector<std::string>& values, int result,
+                   std::vector<std::string>& out);
 
 }  // namespace ledra

@@ -131,6 +131,12 @@ TEST_F(BrowseTest, LookupFindsTheFirstMatchInStorageOrder) {
   // A number field matched with its decimal text.
   ASSERT_TRUE(ledra::lookupText(alias, ledra::CONALIAS::NO.index, "2", ledra::CONALIAS::NAMA.index, name).ok());
   EXPECT_EQ(name, "Ani Kedua");
+  // Many at once, in the order asked.
+  std::vector<std::string> names;
+  ASSERT_TRUE(ledra::lookupTexts(alias, ledra::CONALIAS::NO_HANDPHONE.index, {"+6299", "+6281", ""},
+                                 ledra::CONALIAS::NAMA.index, names)
+                  .ok());
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Ani", ""}));
   // Quotes in the value are data, not SQL.
   ASSERT_TRUE(ledra::lookupText(alias, ledra::CONALIAS::NAMA.index, "x' OR '1'='1", ledra::CONALIAS::NAMA.index, name).ok());
   EXPECT_EQ(name, "");
