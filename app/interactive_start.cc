@@ -1,5 +1,7 @@
 #include "interactive_start.h"
 
+#include <QApplication>
+
 #include "fenum/config.h"
 #include "fenum/windows.h"
 #include "framework/message.h"
@@ -10,6 +12,9 @@
 namespace tirva {
 
 int runInteractive() {
+  // The road runs its windows in their own loops; a lock window closing
+  // while no other window shows must not end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
   // Held until the process ends, so later starts see this one.
   static ledra::UniqueHandle unique = 0;
   if (unique == 0) unique = ledra::BEGINUNIQUE("tirva.exe");
