@@ -10,76 +10,26 @@
 //   ratio inbox_vs_gammu VALUE
 //   ratio send_vs_gammu VALUE
 // (component time / gammu time). Without gammu the ratio lines are skipped.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modem/automation.h"
 #include "sms_object.h"
+#include "support/gammu_on_phonesim.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::programDir;
+using benchsupport::run;
+using benchsupport::seconds;
 
 namespace {
-
-fs::path programDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-// Runs a program to its end; its output goes to `out` (or nowhere).
-int run(const std::vector<std::string>& argv, const std::string& out = "/dev/null") {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    FILE* sink = std::fopen(out.c_str(), "w");
-    FILE* null = std::fopen("/dev/null", "w");
-    if (sink && null) {
-      ::dup2(fileno(sink), 1);
-      ::dup2(fileno(null), 2);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-struct Phone {
-  fs::path dir, link, state;
-  pid_t pid = -1;
-  bool start() {
-    pid = ::fork();
-    if (pid == 0) {
-      const std::string exe = (programDir() / "tirva-phonesim").string();
-      ::execl(exe.c_str(), exe.c_str(), "--link", link.c_str(), "--state", state.c_str(), nullptr);
-      ::_exit(127);
-    }
-    for (int i = 0; i < 500 && !fs::exists(link); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(link);
-  }
-  void stop() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-      pid = -1;
-    }
-  }
-};
 
 long gammuFrames(const fs::path& log) {
   std::ifstream in(log);
@@ -89,29 +39,26 @@ long gammuFrames(const fs::path& log) {
   return n;
 }
 
-std::string connectionText(const Phone& p) {
+std::string connectionText(const benchsupport::VirtualPhone& p) {
   return "Modem_Connection(\"" + p.link.string() + "\",115200, \"N\", 8, \"1\")";
 }
 
 }  // namespace
 
 int main() {
-  Phone phone;
-  phone.dir = fs::temp_directory_path() / ("tirva-bench-modem-" + std::to_string(::getpid()));
-  phone.link = phone.dir / "phone";
-  phone.state = phone.dir / "state";
+  const fs::path dir = fs::temp_directory_path() / ("tirva-bench-modem-" + std::to_string(::getpid()));
+  benchsupport::VirtualPhone phone{dir / "phone", dir / "state"};
   fs::create_directories(phone.state);
   const std::string sim = (programDir() / "tirva-phonesim").string();
-  const bool haveGammu = fs::exists("/usr/bin/gammu");
-  const fs::path rc = phone.dir / "gammurc";
-  const fs::path gammuLog = phone.dir / "gammu.log";
-  std::ofstream(rc) << "[gammu]\ndevice = " << phone.link.string()
-                    << "\nconnection = at\nlogfile = " << gammuLog.string() << "\nlogformat = textall\n";
-  const fs::path gammuOut = phone.dir / "gammu.out";
-  auto gammu = [&](std::vector<std::string> args) {
-    std::vector<std::string> argv = {"/usr/bin/env", "LANG=C.UTF-8", "/usr/bin/gammu", "-c", rc.string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, gammuOut.string());
+  const bool haveGammu = benchsupport::haveGammu();
+  const fs::path rc = dir / "gammurc";
+  const fs::path gammuLog = dir / "gammu.log";
+  benchsupport::writeGammuRc(rc, phone.link, gammuLog);
+  const fs::path gammuOut = dir / "gammu.out";
+  benchsupport::RunOptions toGammuOut;
+  toGammuOut.out = gammuOut.string();
+  auto gammu = [&](const std::vector<std::string>& args) {
+    return run(benchsupport::gammuCommand(rc, args), toGammuOut);
   };
   // gammu getallsms ends with "N SMS parts in M SMS sequences".
   auto gammuSummary = [&] {
@@ -226,7 +173,7 @@ int main() {
   }
 
   phone.stop();
-  fs::remove_all(phone.dir);
+  fs::remove_all(dir);
   if (haveGammu) {
     std::printf("ratio inbox_vs_gammu %.4f\n", componentInbox / gammuInbox);
     std::printf("ratio send_vs_gammu %.4f\n", componentSend / gammuSend);
