@@ -1,7 +1,6 @@
 #include "program_folder.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "halvo/sysinfo.h"
 #include "ledra/globals.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +21,6 @@ namespace {
 std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
-}
-
-std::string homeFolder() {
-  std::string home = env("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/";
 }
 
 std::string reason(int err) { return std::strerror(err); }
@@ -139,9 +132,8 @@ void copyShipped(const fs::path& shipped, const fs::path& folder, std::string& w
 std::string programFolderPath() {
   std::string home = env("TIRVA_HOME");
   if (home.empty()) {
-    std::string data = env("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-    if (data.empty() || data.front() != '/') data = homeFolder() + "/.local/share";
+    std::string data = halvo::xdgFolder("XDG_DATA_HOME", ".local/share");
+    if (data.empty()) data = "/.local/share";  // no home folder known: the root stands for it
     home = data + "/tirva";
   }
   std::error_code ec;

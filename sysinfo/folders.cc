@@ -1,5 +1,6 @@
-// VUTEMPPATH and VUWINDOWSDIRECTORY: folders named with exactly one trailing
-// "/", because callers append a file name directly.
+// The user's folders: home and the XDG base folders, and VUTEMPPATH and
+// VUWINDOWSDIRECTORY, named with exactly one trailing "/" because callers
+// append a file name directly.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,13 +26,6 @@ std::string env(const char* name) {
   return v ? v : "";
 }
 
-std::string homeFolder() {
-  std::string home = env("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return {};
-}
-
 // mkdir -p with mode 0700 for every folder it makes; true when `path` is a
 // folder afterwards.
 bool makeFolders(const std::string& path) {
@@ -45,6 +39,21 @@ bool makeFolders(const std::string& path) {
 
 }  // namespace
 
+std::string homeFolder() {
+  std::string home = env("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return {};
+}
+
+std::string xdgFolder(const char* variable, const char* underHome) {
+  std::string base = env(variable);
+  if (!base.empty() && base.front() == '/') return base;
+  const std::string home = homeFolder();
+  if (home.empty()) return {};
+  return withOneSlash(home) + underHome;
+}
+
 std::string VUTEMPPATH() {
   std::string dir = env("TMPDIR");
   if (dir.empty()) dir = "/tmp";
@@ -52,13 +61,8 @@ std::string VUTEMPPATH() {
 }
 
 std::string VUWINDOWSDIRECTORY() {
-  // The XDG base-directory rules ignore a relative XDG_STATE_HOME.
-  std::string base = env("XDG_STATE_HOME");
-  if (base.empty() || base.front() != '/') {
-    const std::string home = homeFolder();
-    if (home.empty()) return "/";
-    base = withOneSlash(home) + ".local/state";
-  }
+  const std::string base = xdgFolder("XDG_STATE_HOME", ".local/state");
+  if (base.empty()) return "/";
   const std::string dir = withOneSlash(base) + "tirva";
   if (!makeFolders(dir)) return "/";
   return dir + "/";

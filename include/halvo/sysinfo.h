@@ -36,6 +36,18 @@ std::int64_t VUMEMORYFREE();
 // no usable name remains.
 std::string VUTEMPPATH();
 
+// The user's home folder: $HOME when set and not empty, else the home
+// folder the password database gives the current user; "" when neither
+// names one.
+std::string homeFolder();
+
+// An XDG base folder: the value of the environment variable `variable` when
+// it is an absolute path, else the home folder, one "/" and `underHome`
+// (xdgFolder("XDG_DATA_HOME", ".local/share")). A relative or empty value is
+// ignored, as the XDG base-directory rules say. "" when the home folder is
+// needed and unknown. Nothing is created.
+std::string xdgFolder(const char* variable, const char* underHome);
+
 // The user's writable state folder of the program,
 // ${XDG_STATE_HOME:-$HOME/.local/state}/tirva/, created (mode 0700, with
 // missing parents) when missing; ends in exactly one "/". A relative

@@ -1,7 +1,8 @@
-// The system queries: folder names with exactly one trailing "/", the state
-// folder created private, idle time without a desktop, host name and
+// The system queries: the home and XDG base folders, folder names with
+// exactly one trailing "/", the state folder created private, idle time without a desktop, host name and
 // 64-bit memory figures.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,6 +87,39 @@ TEST(StateFolder, UnmakableFolderGivesLoneSlash) {
   testsupport::writeFile(tmp / "file", "not a folder");
   EnvVar state("XDG_STATE_HOME", tmp / "file");
   EXPECT_EQ(halvo::VUWINDOWSDIRECTORY(), "/");
+}
+
+TEST(HomeFolder, IsHomeWhenSetElseThePasswordEntry) {
+  {
+    EnvVar home("HOME", "/home/budi");
+    EXPECT_EQ(halvo::homeFolder(), "/home/budi");
+  }
+  for (std::optional<std::string> unset : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+    EnvVar home("HOME", unset);
+    const passwd* pw = getpwuid(getuid());
+    EXPECT_EQ(halvo::homeFolder(), pw && pw->pw_dir ? pw->pw_dir : "");
+  }
+}
+
+TEST(XdgFolder, AbsoluteValueElseUnderHome) {
+  struct Case {
+    std::optional<std::string> value, home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/data/x", "/home/budi", "/data/x"},
+      {"/data/x/", "/home/budi", "/data/x/"},  // taken as it stands
+      {std::nullopt, "/home/budi", "/home/budi/.local/share"},
+      {"", "/home/budi/", "/home/budi/.local/share"},
+      {"relative/data", "/home/budi//", "/home/budi/.local/share"},  // a relative value is ignored
+      {std::nullopt, "/", "/.local/share"},
+  };
+  for (const Case& c : cases) {
+    EnvVar value("TIRVA_TEST_XDG", c.value);
+    EnvVar home("HOME", c.home);
+    EXPECT_EQ(halvo::xdgFolder("TIRVA_TEST_XDG", ".local/share"), c.expected)
+        << (c.value ? *c.value : "(unset)") << " " << *c.home;
+  }
 }
 
 TEST(IdleTime, WithoutADesktopIsMinusOne) {
