@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app_test_support.h"
 #include "connection_call.h"
 #include "command_line.h"
 #include "fenum/config.h"
@@ -36,7 +37,6 @@
 namespace fs = std::filesystem;
 using testsupport::readFile;
 using testsupport::TempDir;
-using testsupport::writeFile;
 
 namespace tirva {
 namespace {
@@ -289,7 +289,7 @@ class CliSend : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(home());
-    writeFile(home() + "/Tirva.INI", "[Ports]\nCOM1=" + phone_.link() + "\n");
+    apptest::writePortTable(home() + "/Tirva.INI", phone_.link());
   }
 
   bool startPhone(const std::vector<std::string>& extra = {}) { return phone_.start(extra); }
@@ -298,16 +298,7 @@ class CliSend : public testing::Test {
   std::string log() const { return readFile(home() + "/tirva.log"); }
 
   TempDir tmp_{"tirva-cli"};
-  testing_modem::PhoneSim phone_{phoneName()};
-
- private:
-  // One phone folder per test; parameterised names hold "/".
-  static std::string phoneName() {
-    std::string n = std::string("cli-") + testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : n)
-      if (c == '/') c = '_';
-    return n;
-  }
+  testing_modem::PhoneSim phone_{apptest::testFolderName("cli-")};  // one phone folder per test
 };
 
 TEST_F(CliSend, SendsOneSmsAndEndsWithOne) {

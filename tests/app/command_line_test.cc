@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +11,14 @@
 #include "framework/message.h"
 #include "ledra/globals.h"
 #include "message_display.h"
+#include "support/env_var.h"
 #include "text/utf8.h"
 
 namespace tirva {
 namespace {
 
 using Args = std::vector<std::string>;
+using testsupport::EnvVar;
 
 struct ParseCase {
   const char* label;
@@ -163,24 +164,6 @@ TEST(CommandLine, LongTextIsCutToFullCharacters) {
   EXPECT_EQ(text::countChars(ledra::glo::SMS_PESAN.value()), 1600u);
   EXPECT_EQ(ledra::glo::SMS_PESAN.value(), std::string(1599, 'a') + "\xC3\xA9");
 }
-
-// Sets (or unsets, with nullopt) an environment variable for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(Warning, ABoxWithCaptionWarningIconAndOneOk) {
   EnvVar q("QT_QPA_PLATFORM", "offscreen");  // the box path makes a QApplication

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app_test_support.h"
 #include "ledra/globals.h"
 #include "records/record_test_support.h"
 
 namespace {
 
 namespace glo = ledra::glo;
+using apptest::recordCount;
 using ledra::FileId;
 
 void setFlags(const char* inbox, const char* sent, const char* draft, const char* trash, const char* warn) {
@@ -63,18 +65,10 @@ class EmptyFoldersTest : public ledra::testing::WorkFolder {
     }
     (void)f.close();
   }
-  static long count(FileId id) {
-    ledra::FileManager& f = ledra::access(id);
-    EXPECT_EQ(f.open(), 0);
-    long n = -1;
-    EXPECT_TRUE(f.count(n).ok());
-    (void)f.close();
-    return n;
-  }
   // Record counts of INBOX, SENT_ITEM, DRAFT, TRASH, OUTBOX, DRAFT_MULTI.
   static std::vector<long> counts() {
     std::vector<long> out;
-    for (FileId id : kAll) out.push_back(count(id));
+    for (FileId id : kAll) out.push_back(recordCount(id));
     return out;
   }
   static constexpr FileId kAll[] = {FileId::INBOX, FileId::SENT_ITEM, FileId::DRAFT,
@@ -101,7 +95,7 @@ TEST_F(EmptyFoldersTest, EachSettingEmptiesItsFolderOnly) {
   };
   for (const Case& k : cases) {
     for (FileId id : {FileId::INBOX, FileId::SENT_ITEM, FileId::DRAFT, FileId::TRASH})
-      if (count(id) == 0) fill(id, 3);
+      if (recordCount(id) == 0) fill(id, 3);
     setFlags(k.inbox, k.sent, k.draft, k.trash, "T");
     EXPECT_TRUE(tirva::emptyFoldersOnClose(ask_));
     EXPECT_EQ(counts(), k.after) << k.inbox << k.sent << k.draft << k.trash;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 
+#include "app_test_support.h"
 #include "ledra/globals.h"
 #include "modem/phonesim_process.h"
 #include "support/temp_dir.h"
@@ -61,34 +62,6 @@ class RecordingUi : public tirva::PhoneUi {
   }
 };
 
-// Passes calls on to an inner object (or answers them from a script) and
-// records every call text in order.
-class RecordingObject : public automation::Object {
- public:
-  RecordingObject(std::unique_ptr<automation::Object> inner, std::vector<std::string>* calls,
-                  std::map<std::string, std::string> script)
-      : inner_(std::move(inner)), calls_(calls), script_(std::move(script)) {}
-  std::string call(std::string_view text) override {
-    calls_->emplace_back(text);
-    auto it = script_.find(std::string(text));
-    if (it != script_.end()) return it->second;
-    return inner_ ? inner_->call(text) : "0";
-  }
-
- private:
-  std::unique_ptr<automation::Object> inner_;
-  std::vector<std::string>* calls_;
-  std::map<std::string, std::string> script_;
-};
-
-// The test's name as one folder name ("Probe/FifthTickProbes" has a "/").
-std::string testName() {
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return name;
-}
-
 int indexOf(const std::vector<std::string>& v, const std::string& s) {
   for (std::size_t i = 0; i < v.size(); ++i)
     if (v[i] == s) return static_cast<int>(i);
@@ -101,10 +74,10 @@ class PhoneConnectionTest : public ::testing::Test {
     char buf[4096];
     oldCwd_ = ::getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(::chdir(home_.string().c_str()), 0);
-    phone_ = std::make_unique<testing_modem::PhoneSim>(testName());
+    phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName());
     // "COM1" reaches the virtual phone through the port table of the
     // program folder, as a user's "COM1" reaches a real device.
-    testsupport::writeFile(home_ / "Tirva.INI", "[Ports]\nCOM1=" + phone_->link() + "\n");
+    apptest::writePortTable(home_ / "Tirva.INI", phone_->link());
     ui_.logFolder = home_ / "state";
     glo::MODEM_PORT = "COM1";
     glo::MODEM_BAUDRATE = 115200;
@@ -128,8 +101,8 @@ class PhoneConnectionTest : public ::testing::Test {
   // script answers some call texts instead of the component.
   PhoneConnection& makeConnection(std::map<std::string, std::string> script = {}, bool real = true) {
     connection_ = std::make_unique<PhoneConnection>(ui_, [this, script, real] {
-      return std::make_unique<RecordingObject>(real ? automation::create("SMS_Project.SMS") : nullptr,
-                                               &calls_, script);
+      return std::make_unique<apptest::RecordingObject>(
+          real ? automation::create("SMS_Project.SMS") : nullptr, &calls_, script);
     });
     return *connection_;
   }

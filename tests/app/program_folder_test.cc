@@ -13,33 +13,17 @@
 #include <string>
 
 #include "ledra/globals.h"
+#include "support/env_var.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testsupport::EnvVar;
 using testsupport::readFile;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
 namespace tirva {
 namespace {
-
-// Sets (or unsets, with nullopt) an environment variable for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 unsigned modeOf(const fs::path& p) {
   struct stat st{};

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <deque>
 
+#include "app_test_support.h"
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
 #include "framework/clipboard.h"
@@ -41,6 +42,7 @@
 namespace {
 
 namespace glo = ledra::glo;
+using apptest::recordCount;
 using ledra::FileId;
 using tirva::Tab;
 using tirva::WindowUtama;
@@ -81,27 +83,6 @@ class RecordingDisplay : public ledra::ErrorDisplay {
   int ended = 0;
 };
 
-// Passes calls to the real component and records them.
-class RecordingObject : public automation::Object {
- public:
-  RecordingObject(std::vector<std::string>* calls) : inner_(automation::create("SMS_Project.SMS")), calls_(calls) {}
-  std::string call(std::string_view text) override {
-    calls_->emplace_back(text);
-    return inner_->call(text);
-  }
-
- private:
-  std::unique_ptr<automation::Object> inner_;
-  std::vector<std::string>* calls_;
-};
-
-std::string testName() {
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  return name;
-}
-
 // The settings object of the program: "Tirva.INI" of the working directory,
 // which each test makes its own program folder.
 ledra::IniFile& programIni() {
@@ -128,8 +109,8 @@ class WindowTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", (home_ / "tmp").c_str(), 1);
     ::setenv("TMPDIR", (home_ / "tmp").c_str(), 1);
     ledra::globalErrors().setDisplay(&display_);
-    phone_ = std::make_unique<testing_modem::PhoneSim>(testName());
-    testsupport::writeFile("Tirva.INI", "[Ports]\nCOM1=" + phone_->link() + "\n");
+    phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName());
+    apptest::writePortTable("Tirva.INI", phone_->link());
     ASSERT_TRUE(ledra::createRecordFile(FileId::CONFIG, "config.dat").ok());
     for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
              {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"},
@@ -158,7 +139,10 @@ class WindowTest : public ::testing::Test {
   // the test calls open().
   WindowUtama& makeWindow() {
     tirva::WindowOptions o;
-    o.componentFactory = [this] { return std::make_unique<RecordingObject>(&calls_); };
+    // The real component, every call recorded.
+    o.componentFactory = [this] {
+      return std::make_unique<apptest::RecordingObject>(automation::create("SMS_Project.SMS"), &calls_);
+    };
     o.idleSeconds = [this] { return idle_; };
     o.pause = [](int) {};
     o.openImmediately = false;
@@ -207,14 +191,6 @@ class WindowTest : public ::testing::Test {
     r.setNumber(p + ":TD", td);
     ASSERT_TRUE(f.add().ok());
     (void)f.close();
-  }
-  static long count(FileId id) {
-    ledra::FileManager& f = ledra::access(id);
-    EXPECT_EQ(f.open(), 0);
-    long n = -1;
-    EXPECT_TRUE(f.count(n).ok());
-    (void)f.close();
-    return n;
   }
   QString cell(Tab tab, int row, int column) {
     framework::RecordListModel* m = window_->model(tab);
@@ -756,11 +732,11 @@ TEST_F(WindowTest, DeleteContactAsksAndRereadsTheContact) {
   EXPECT_EQ(messages.shown[0].text, "Hapus kontak Ani ?");
   EXPECT_EQ(messages.shown[0].buttons, "&Ya|&Tidak");
   EXPECT_EQ(messages.shown[0].defaultButton, 2);
-  EXPECT_EQ(count(FileId::CONTACT), 2);
+  EXPECT_EQ(recordCount(FileId::CONTACT), 2);
 
   messages.answers = {1};
   find<QPushButton>("HAPUS_KONTAK")->click();
-  EXPECT_EQ(count(FileId::CONTACT), 1);
+  EXPECT_EQ(recordCount(FileId::CONTACT), 1);
   EXPECT_EQ(window_->countText(Tab::Contact), "1");
   EXPECT_EQ(cell(Tab::Contact, 0, 0), "Budi");
 
@@ -781,7 +757,7 @@ TEST_F(WindowTest, DeleteContactAsksAndRereadsTheContact) {
   find<QPushButton>("HAPUS_KONTAK")->click();
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].text, "Data kontak tidak ditemukan.");
-  EXPECT_EQ(count(FileId::CONTACT), 1);
+  EXPECT_EQ(recordCount(FileId::CONTACT), 1);
 }
 
 TEST_F(WindowTest, TheSmsButtonCopiesTheContactsSentMessages) {
@@ -828,9 +804,9 @@ TEST_F(WindowTest, ClosingAsksThenEmptiesAndReleasesThePhone) {
   EXPECT_EQ(messages.shown[0].defaultButton, 2);
   EXPECT_EQ(calls_.back(), "killSMS()");
   for (FileId id : tirva::kWindowFiles) EXPECT_EQ(ledra::access(id).opened(), 0) << static_cast<int>(id);
-  EXPECT_EQ(count(FileId::INBOX), 0);
-  EXPECT_EQ(count(FileId::TRASH), 0);
-  EXPECT_EQ(count(FileId::OUTBOX), 1);
+  EXPECT_EQ(recordCount(FileId::INBOX), 0);
+  EXPECT_EQ(recordCount(FileId::TRASH), 0);
+  EXPECT_EQ(recordCount(FileId::OUTBOX), 1);
 }
 
 TEST_F(WindowTest, ClosingWithTidakKeepsTheFolders) {
@@ -844,7 +820,7 @@ TEST_F(WindowTest, ClosingWithTidakKeepsTheFolders) {
   window_->close();
   EXPECT_TRUE(window_->closed());
   EXPECT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(count(FileId::INBOX), 1);
+  EXPECT_EQ(recordCount(FileId::INBOX), 1);
 }
 
 TEST_F(WindowTest, EscMinimisesOnlyWhenSetSo) {

@@ -15,27 +15,12 @@
 #include <string>
 
 #include "halvo/sysinfo.h"
+#include "support/env_var.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::EnvVar;
 
 TEST(TempPath, EndsInExactlyOneSlash) {
   struct Case {

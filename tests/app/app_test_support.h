@@ -1,0 +1,69 @@
+// Shared by the program's tests: a folder name per test, the port table
+// that sends "COM1" to the virtual phone, a component that records every
+// call, and a record count.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ledra/access.h"
+#include "ledra/module.h"
+#include "modem/automation.h"
+#include "support/temp_dir.h"
+
+namespace apptest {
+
+// `prefix` and the running test's name as one folder name (parameterised
+// names hold "/", which becomes "_").
+inline std::string testFolderName(const std::string& prefix = "") {
+  std::string name = prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
+// Writes the settings file `ini` of a program folder with a port table that
+// names the virtual phone's link "COM1", as a user's "COM1" names a real
+// device.
+inline void writePortTable(const std::string& ini, const std::string& phoneLink) {
+  testsupport::writeFile(ini, "[Ports]\nCOM1=" + phoneLink + "\n");
+}
+
+// Passes calls on to an inner object (or answers them from a script) and
+// records every call text in order. Without an inner object a call the
+// script does not answer gets "0".
+class RecordingObject : public automation::Object {
+ public:
+  RecordingObject(std::unique_ptr<automation::Object> inner, std::vector<std::string>* calls,
+                  std::map<std::string, std::string> script = {})
+      : inner_(std::move(inner)), calls_(calls), script_(std::move(script)) {}
+  std::string call(std::string_view text) override {
+    calls_->emplace_back(text);
+    auto it = script_.find(std::string(text));
+    if (it != script_.end()) return it->second;
+    return inner_ ? inner_->call(text) : "0";
+  }
+
+ private:
+  std::unique_ptr<automation::Object> inner_;
+  std::vector<std::string>* calls_;
+  std::map<std::string, std::string> script_;
+};
+
+// The number of records in a file of the calling thread, opened and closed
+// again; a file that cannot be opened or counted fails the test.
+inline long recordCount(ledra::FileId id) {
+  ledra::FileManager& f = ledra::access(id);
+  EXPECT_EQ(f.open(), 0);
+  long n = -1;
+  EXPECT_TRUE(f.count(n).ok());
+  (void)f.close();
+  return n;
+}
+
+}  // namespace apptest
