@@ -20,10 +20,25 @@ using framework::Column;
 using framework::Format;
 using framework::Lookup;
 
-// "Kontak": the name of the contact whose number is the message's number.
-Column kontak(const char* numberField) {
-  return {QStringLiteral("Kontak"), numberField, Format::Text, 20, false,
-          Lookup{ledra::FileId::CONTACT_ALIAS, "CONALIAS:NO_HANDPHONE", "CONALIAS:NAMA"}};
+Column column(const char* title, std::string field, Format format, int width, bool hidden = false) {
+  return Column{QString::fromUtf8(title), std::move(field), format, width, hidden, std::nullopt};
+}
+
+// The columns every message folder starts with, over the fields of the file
+// whose prefix is `p`, then `more`. `dated`: how the folder shows its dates.
+// "Kontak" is the name of the contact whose number is the message's number.
+std::vector<Column> messageColumns(const std::string& p, Format dated, std::vector<Column> more = {}) {
+  std::vector<Column> columns = {
+      column("Index", p + ":ID", Format::Number, 6),
+      column("Tanggal", p + ":TANGGAL", dated, 10),
+      column("Jam", p + ":JAM", Format::Time, 8),
+      column("No. Handphone", p + ":NO_HANDPHONE", Format::Text, 15),
+      Column{QStringLiteral("Kontak"), p + ":NO_HANDPHONE", Format::Text, 20, false,
+             Lookup{ledra::FileId::CONTACT_ALIAS, "CONALIAS:NO_HANDPHONE", "CONALIAS:NAMA"}},
+      column("Pesan", p + ":TEXT", Format::Text, 40),
+  };
+  for (Column& c : more) columns.push_back(std::move(c));
+  return columns;
 }
 
 struct ListSpec {
@@ -34,50 +49,27 @@ struct ListSpec {
 };
 
 std::vector<ListSpec> listSpecs() {
-  auto col = [](const char* title, const char* field, Format f, int width, bool hidden = false) {
-    return Column{QString::fromUtf8(title), field, f, width, hidden, std::nullopt};
-  };
   return {
       {Tab::Contact,
-       {col("Nama", "CON:NAMA", Format::Text, 30), col("No. Handphone", "CON:NO_HANDPHONE", Format::Text, 15),
+       {column("Nama", "CON:NAMA", Format::Text, 30), column("No. Handphone", "CON:NO_HANDPHONE", Format::Text, 15),
         Column{QStringLiteral("Grup"), "CON:KODE_GRUP", Format::Text, 30, false,
                Lookup{ledra::FileId::GRUP_KONTAK, "GRPKONT:KODE_GRUP", "GRPKONT:NAMA_GRUP"}},
-        col("Alamat", "CON:ALAMAT", Format::Text, 40), col("tipe", "CON:KODE_GRUP", Format::Number, 0, true),
-        col("no", "CON:NO", Format::Number, 0, true)},
+        column("Alamat", "CON:ALAMAT", Format::Text, 40), column("tipe", "CON:KODE_GRUP", Format::Number, 0, true),
+        column("no", "CON:NO", Format::Number, 0, true)},
        "CON:INAMA",
        nullptr},
       {Tab::Inbox,
-       {col("Index", "INB:ID", Format::Number, 6), col("Tanggal", "INB:TANGGAL", Format::DateYMD, 10),
-        col("Jam", "INB:JAM", Format::Time, 8), col("No. Handphone", "INB:NO_HANDPHONE", Format::Text, 15),
-        kontak("INB:NO_HANDPHONE"), col("Pesan", "INB:TEXT", Format::Text, 40),
-        col("SMSC", "INB:SMSC", Format::Text, 15), col("td", "INB:TD", Format::Number, 0, true)},
+       messageColumns("INB", Format::DateYMD,
+                      {column("SMSC", "INB:SMSC", Format::Text, 15), column("td", "INB:TD", Format::Number, 0, true)}),
        "-INB:ID",
        "INB:TEXT"},
       {Tab::SentItem,
-       {col("Index", "SITEM:ID", Format::Number, 6), col("Tanggal", "SITEM:TANGGAL", Format::DateYMD, 10),
-        col("Jam", "SITEM:JAM", Format::Time, 8), col("No. Handphone", "SITEM:NO_HANDPHONE", Format::Text, 15),
-        kontak("SITEM:NO_HANDPHONE"), col("Pesan", "SITEM:TEXT", Format::Text, 40),
-        col("Referensi", "SITEM:MSG_REFERENCE", Format::Text, 0, true)},
+       messageColumns("SITEM", Format::DateYMD, {column("Referensi", "SITEM:MSG_REFERENCE", Format::Text, 0, true)}),
        "SITEM:ITANGGAL_JAM",
        "SITEM:TEXT"},
-      {Tab::Draft,
-       {col("Index", "DRF:ID", Format::Number, 6), col("Tanggal", "DRF:TANGGAL", Format::DateDMY, 10),
-        col("Jam", "DRF:JAM", Format::Time, 8), col("No. Handphone", "DRF:NO_HANDPHONE", Format::Text, 15),
-        kontak("DRF:NO_HANDPHONE"), col("Pesan", "DRF:TEXT", Format::Text, 40)},
-       "DRF:ITANGGAL_JAM",
-       "DRF:TEXT"},
-      {Tab::Trash,
-       {col("Index", "TRSH:ID", Format::Number, 6), col("Tanggal", "TRSH:TANGGAL", Format::DateDMY, 10),
-        col("Jam", "TRSH:JAM", Format::Time, 8), col("No. Handphone", "TRSH:NO_HANDPHONE", Format::Text, 15),
-        kontak("TRSH:NO_HANDPHONE"), col("Pesan", "TRSH:TEXT", Format::Text, 40)},
-       "TRSH:ITANGGAL_JAM",
-       "TRSH:TEXT"},
-      {Tab::Outbox,
-       {col("Index", "OUTB:ID", Format::Number, 6), col("Tanggal", "OUTB:TANGGAL", Format::DateDMY, 10),
-        col("Jam", "OUTB:JAM", Format::Time, 8), col("No. Handphone", "OUTB:NO_HANDPHONE", Format::Text, 15),
-        kontak("OUTB:NO_HANDPHONE"), col("Pesan", "OUTB:TEXT", Format::Text, 40)},
-       "OUTB:ITANGGAL_JAM",
-       "OUTB:TEXT"},
+      {Tab::Draft, messageColumns("DRF", Format::DateDMY), "DRF:ITANGGAL_JAM", "DRF:TEXT"},
+      {Tab::Trash, messageColumns("TRSH", Format::DateDMY), "TRSH:ITANGGAL_JAM", "TRSH:TEXT"},
+      {Tab::Outbox, messageColumns("OUTB", Format::DateDMY), "OUTB:ITANGGAL_JAM", "OUTB:TEXT"},
   };
 }
 
