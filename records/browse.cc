@@ -99,6 +99,16 @@ void readRecord(sqlite3_stmt* st, int first, RecordBuffer& out) {
   }
 }
 
+// Runs a "SELECT count(*) ..." statement; `n` is set only when it answers.
+Status countOf(sqlite3* db, const std::string& sql, const std::vector<Param>& params, long& n) {
+  Statement st(db, sql);
+  if (!st.ok()) return st.error();
+  bindAll(st.get(), params);
+  if (sqlite3_step(st.get()) != SQLITE_ROW) return st.error();
+  n = static_cast<long>(sqlite3_column_int64(st.get(), 0));
+  return Status::Ok();
+}
+
 std::string columnList(const FileDecl& d, int maxChars) {
   std::string s;
   for (const FieldDecl& f : d.fields) {
@@ -166,12 +176,7 @@ Status Browse::count(long& rows) const {
   std::vector<Param> params;
   const std::string sql = "SELECT count(*) FROM " + quote(d.table) + whereClause(d, filter_, "", params);
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
-  Statement st(c.open.db, sql);
-  if (!st.ok()) return st.error();
-  bindAll(st.get(), params);
-  if (sqlite3_step(st.get()) != SQLITE_ROW) return st.error();
-  rows = static_cast<long>(sqlite3_column_int64(st.get(), 0));
-  return Status::Ok();
+  return countOf(c.open.db, sql, params, rows);
 }
 
 Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>& out, long total) const {
@@ -274,12 +279,7 @@ Status Browse::rowOf(std::int64_t rowid, long& row) const {
   std::vector<Param> all;
   sql = "SELECT count(*) FROM " + quote(d.table) + whereClause(d, filter_, cond, all);
   all.insert(all.end(), before.begin(), before.end());
-  Statement st(c.open.db, sql);
-  if (!st.ok()) return st.error();
-  bindAll(st.get(), all);
-  if (sqlite3_step(st.get()) != SQLITE_ROW) return st.error();
-  row = static_cast<long>(sqlite3_column_int64(st.get(), 0));
-  return Status::Ok();
+  return countOf(c.open.db, sql, all, row);
 }
 
 Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t& rowid) const {
