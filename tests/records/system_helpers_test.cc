@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/env_var.h"
 #include "support/temp_dir.h"
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,23 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::EnvVar;
 
 // Kills and reaps a child process when the test leaves, whatever happened.
 struct ChildGuard {
@@ -48,11 +33,11 @@ struct ChildGuard {
 
 class UniqueTest : public ::testing::Test {
  protected:
-  void SetUp() override { env_.emplace("XDG_RUNTIME_DIR", dir_.c_str()); }
+  void SetUp() override { env_.emplace("XDG_RUNTIME_DIR", dir_); }
   void TearDown() override { env_.reset(); }
   testsupport::TempDir tmp_{"tirva-unique"};
   std::string dir_ = tmp_.string();
-  std::optional<ScopedEnv> env_;
+  std::optional<EnvVar> env_;
 };
 
 TEST_F(UniqueTest, SecondCallInTheSameProcessGetsZero) {
@@ -121,30 +106,30 @@ TEST_F(UniqueTest, AnotherProcessIsRefusedUntilTheHolderEnds) {
 }
 
 TEST_F(UniqueTest, NoRuntimeFolderFallsBackToTemp) {
-  ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
-  ScopedEnv tmp("TMPDIR", dir_.c_str());
+  EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  EnvVar tmp("TMPDIR", dir_);
   EXPECT_EQ(ledra::uniqueLockPath("x"), dir_ + "/x_UEvent.lock");
 }
 
 TEST(GetTempPath, EndsWithSlashOrIsEmptyWhenTooLong) {
   const std::string long259 = "/" + std::string(258, 'd');
   struct Row {
-    const char* tmpdir;
+    std::optional<std::string> tmpdir;
     std::string expected;
   } rows[] = {
-      {nullptr, "/tmp/"},
+      {std::nullopt, "/tmp/"},
       {"", "/tmp/"},
       {"/var/tmp", "/var/tmp/"},
       {"/var/tmp/", "/var/tmp/"},
-      {long259.c_str(), long259 + "/"},  // 260 characters: still fits
+      {long259, long259 + "/"},  // 260 characters: still fits
       {"/ü", "/ü/"},
   };
   for (const Row& r : rows) {
-    ScopedEnv env("TMPDIR", r.tmpdir);
-    EXPECT_EQ(ledra::GETTEMPPATH(), r.expected) << (r.tmpdir ? r.tmpdir : "(unset)");
+    EnvVar env("TMPDIR", r.tmpdir);
+    EXPECT_EQ(ledra::GETTEMPPATH(), r.expected) << r.tmpdir.value_or("(unset)");
   }
   const std::string long260 = long259 + "d";
-  ScopedEnv env("TMPDIR", long260.c_str());
+  EnvVar env("TMPDIR", long260);
   EXPECT_EQ(ledra::GETTEMPPATH(), "");
 }
 
