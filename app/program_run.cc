@@ -8,6 +8,7 @@
 #include "cifra/cifra.h"
 #include "command_line.h"
 #include "fenum/module.h"
+#include "framework/sound.h"
 #include "interactive_start.h"
 #include "ledra/errors.h"
 #include "ledra/ini_file.h"
@@ -35,7 +36,11 @@ int mainProcedure(int argc, char** argv, const std::vector<std::string>& args) {
     hooks.send = [](bool show) { return Send_SMS_Command_Line(show); };
     return commandLineMode(parseCommandLine(args), hooks);
   }
-  if (QApplication::instance()) return runInteractive();
+  if (QApplication::instance()) {
+    const int code = runInteractive();
+    framework::waitForSounds();
+    return code;
+  }
   // Qt would abort with its own platform message; say what is missing and
   // how to send without a window instead.
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -45,7 +50,9 @@ int mainProcedure(int argc, char** argv, const std::vector<std::string>& args) {
     return 1;
   }
   QApplication app(argc, argv);
-  return runInteractive();
+  const int code = runInteractive();
+  framework::waitForSounds();  // a sound still loading must not outlive the program
+  return code;
 }
 
 int runProgram(int argc, char** argv) {

@@ -3,8 +3,11 @@
 // without an audio device or without the GStreamer plugins.)
 #include "framework/sound.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 
 namespace framework {
@@ -14,6 +17,8 @@ SoundHandler& handler() {
   static SoundHandler h;
   return h;
 }
+
+int livingEffects = 0;  // effects made by playSound and not yet destroyed
 
 }  // namespace
 
@@ -26,6 +31,8 @@ void playSound(const QString& path) {
   if (!file.isFile()) return;
   // One effect per sound, deleted when it has played (or failed to load).
   auto* effect = new QSoundEffect;
+  ++livingEffects;
+  QObject::connect(effect, &QObject::destroyed, [] { --livingEffects; });
   QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect]() {
     if (!effect->isPlaying()) effect->deleteLater();
   });
@@ -37,6 +44,16 @@ void playSound(const QString& path) {
     }
   });
   effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+bool waitForSounds(int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (livingEffects > 0 && !deadline.hasExpired()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (livingEffects > 0) QThread::msleep(5);
+  }
+  return livingEffects == 0;
 }
 
 SoundHandler setSoundHandler(SoundHandler h) {

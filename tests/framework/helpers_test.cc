@@ -104,7 +104,7 @@ TEST_F(Helpers, SoundsGoToTheHandlerOrPlayQuietly) {
   std::filesystem::create_directory("suara");
   std::ofstream("suara/rusak.wav") << "not a wave file";
   framework::playSound("suara/rusak.wav");  // unreadable: quiet
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(framework::waitForSounds());      // and done with before the test ends
 }
 
 TEST_F(Helpers, FileDialogsAnswerFromTheHandler) {
