@@ -53,6 +53,10 @@ inline RunResult run(const std::vector<std::string>& argv, const std::string& ou
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // gammu reads and prints texts in the locale's character set; a bare
+    // environment (CI, a chroot) is "C" and would turn every non-ASCII
+    // character into "?". C.UTF-8 is always present on Debian.
+    setenv("LC_ALL", "C.UTF-8", 1);
     execv(args[0], args.data());
     _exit(127);
   }
