@@ -181,8 +181,11 @@ TEST_F(RecordList, KontakIsTheNameOfTheContactWithTheMessagesNumber) {
   con.buffer().setText(ledra::CON::NAMA, "Ani Rahma");
   ASSERT_TRUE(con.change().ok());
   m.refresh();
-  for (int row = 0; row < 10; ++row)
-    if (cell(m, row, kNumber) == "+6281234567") EXPECT_EQ(cell(m, row, kKontak), "Ani Rahma");
+  for (int row = 0; row < 10; ++row) {
+    if (cell(m, row, kNumber) == "+6281234567") {
+      EXPECT_EQ(cell(m, row, kKontak), "Ani Rahma");
+    }
+  }
 }
 
 TEST_F(RecordList, SortsByAColumnBothWays) {

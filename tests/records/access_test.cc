@@ -266,7 +266,9 @@ TEST_F(Access, RelationObjectCountsEachRelatedFileOncePerPass) {
                    FileId::INBOX, FileId::CONTACT_ALIAS, FileId::TRASH, FileId::DRAFT, FileId::HASIL_PENCARIAN,
                    FileId::OUTBOX, FileId::SENT_ITEM}) {
     EXPECT_EQ(access(f).opened(), 1) << declaration(f).label;
-    if (f != FileId::CONTACT) EXPECT_FALSE(access(f).physicallyOpen()) << declaration(f).label;
+    if (f != FileId::CONTACT) {
+      EXPECT_FALSE(access(f).physicallyOpen()) << declaration(f).label;
+    }
   }
   EXPECT_EQ(access(FileId::CONFIG).opened(), 0);
   EXPECT_EQ(rel.open(0), 0);
