@@ -1,19 +1,15 @@
 // Call texts the program builds for the SMS modem component from the
 // globals.
 //
-// Every text argument is written between double quotes with each double
-// quote inside it doubled; the component's call-text parser undoubles them,
-// so a value (a folder path, a port name, a message) can hold any character
-// and still never leaves its quotes or changes which call is made.
+// Every text argument goes through automation::quotedText, so a value (a
+// folder path, a port name, a message) can hold any character and still
+// never leaves its quotes or changes which call is made.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace tirva {
-
-// `value` as a text argument: "..." with inner quotes doubled.
-std::string quotedArgument(std::string_view value);
 
 // Modem_Connection("port",baud, "parity", databits, "stopbits") from
 // GLO:MODEM_PORT (trimmed), GLO:MODEM_BAUDRATE, GLO:MODEM_PARITY,

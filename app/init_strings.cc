@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "connection_call.h"
+#include "modem/automation.h"
 
 namespace tirva {
 namespace {
@@ -53,8 +53,8 @@ std::array<std::string, 3> initSmsStrings() {
 
 std::string initSmsCallText() {
   const auto s = initSmsStrings();
-  return "initSMS(" + quotedArgument(s[0]) + "," + quotedArgument(s[1]) + "," +
-         quotedArgument(s[2]) + ")";
+  return "initSMS(" + automation::quotedText(s[0]) + "," + automation::quotedText(s[1]) + "," +
+         automation::quotedText(s[2]) + ")";
 }
 
 }  // namespace tirva

@@ -10,18 +10,6 @@ namespace glo = ledra::glo;
 
 namespace {
 
-// A text argument of a call text: in double quotes, an inner quote doubled
-// so that the component's parser reads the value back exactly.
-std::string quoted(std::string_view value) {
-  std::string out = "\"";
-  for (char c : value) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  out += '"';
-  return out;
-}
-
 // The component answers numbers in decimal; anything else counts as 0.
 std::int64_t number(std::string_view answer) {
   const std::string_view t = text::trim(answer);
@@ -88,7 +76,7 @@ bool PhoneConnection::InitPhone() {
   glo::AKTIFITAS = 4;
   call(ui_.initCallText());
   call("setLogType(2)");
-  call("setLogFolder(" + quoted(ui_.componentLogFolder()) + ")");
+  call("setLogFolder(" + automation::quotedText(ui_.componentLogFolder()) + ")");
   TrimComponentLog();
 
   sendConnectionCall();
@@ -97,7 +85,7 @@ bool PhoneConnection::InitPhone() {
   if (!pin.empty()) {
     call("Set_DelayAfterPIN(15000)");
     call("Set_DisableCheckPIN(0)");
-    call("Set_SIMPIN(" + quoted(pin) + ")");
+    call("Set_SIMPIN(" + automation::quotedText(pin) + ")");
   } else {
     call("Set_DisableCheckPIN(1)");
   }

@@ -13,6 +13,7 @@
 #include "ledra/errors.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
+#include "modem/automation.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -53,7 +54,7 @@ int sendSmsCommandLine(const SendSmsSeams& seams) {
 
   (void)sms->call(initSmsCallText());
   (void)sms->call("setLogType(1)");
-  (void)sms->call("setLogFolder(" + quotedArgument(workingFolder()) + ")");
+  (void)sms->call("setLogFolder(" + automation::quotedText(workingFolder()) + ")");
 
   AKTIFITAS = 4;
   (void)sms->call(modemConnectionCallText());

@@ -12,13 +12,7 @@ namespace fenum {
 std::string setCommandCallText(std::string_view command) {
   // AT commands often hold quoted arguments (AT+CPMS="SM"); doubling keeps
   // them, the way SendSMS texts are written, instead of refusing them.
-  std::string out = "SetCommand(\"";
-  for (char c : command) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
-  }
-  out.append("\")");
-  return out;
+  return "SetCommand(" + automation::quotedText(command) + ")";
 }
 
 std::optional<std::string> sendTerminalCommand(automation::Object* component, std::string_view command) {

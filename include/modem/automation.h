@@ -23,6 +23,21 @@ class Object {
   virtual std::string call(std::string_view callText) = 0;
 };
 
+// `value` as a text argument of a call text: between double quotes, each
+// double quote inside doubled. The component's parser undoubles them, so a
+// value can hold any character and never leaves its quotes.
+inline std::string quotedText(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
+  for (char c : value) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  out += '"';
+  return out;
+}
+
 // Creates the object registered for `progId`; nullptr with a reason in
 // *error when the ProgID is unknown or its library cannot be loaded.
 std::unique_ptr<Object> create(std::string_view progId, std::string* error = nullptr);

@@ -27,6 +27,7 @@
 #include "ledra/layout.h"
 #include "ledra/store.h"
 #include "ledra/system_helpers.h"
+#include "modem/automation.h"
 #include "modem/phonesim_process.h"
 #include "pdu_codec.h"
 #include "send_sms_command_line.h"
@@ -176,7 +177,7 @@ TEST(CallTexts, ExactFormsAndQuoting) {
   ledra::glo::MODEM_PORT = "/a\"b";
   EXPECT_EQ(modemConnectionCallText(), "Modem_Connection(\"/a\"\"b\",115200, \"N\", 8, \"1.5\")");
   EXPECT_EQ(sendSmsCallText(" 0812 ", "  a \"b\"\n ", true), "SendSMS(\"0812\", \"a \"\"b\"\"\",1)");
-  EXPECT_EQ(quotedArgument(""), "\"\"");
+  EXPECT_EQ(automation::quotedText(""), "\"\"");
 }
 
 TEST(InitStrings, ShortAndNotReadableInTheProgram) {
@@ -185,7 +186,7 @@ TEST(InitStrings, ShortAndNotReadableInTheProgram) {
   for (const auto& s : strings) {
     EXPECT_FALSE(s.empty());
     EXPECT_LE(text::countChars(s), 32u);
-    expected += quotedArgument(s) + (&s == &strings.back() ? ")" : ",");
+    expected += automation::quotedText(s) + (&s == &strings.back() ? ")" : ",");
   }
   EXPECT_EQ(initSmsCallText(), expected);
   const std::string program = readFile(testing_modem::binDir() + "/tirva");
