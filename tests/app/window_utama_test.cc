@@ -36,6 +36,7 @@
 #include "ledra/store.h"
 #include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
+#include "support/env_var.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
 
@@ -101,13 +102,9 @@ class WindowTest : public ::testing::Test {
     std::filesystem::current_path(home_.path());
     std::filesystem::create_directories("data");
     std::filesystem::create_directories("tmp");
-    for (const char* name : kEnvironment) {
-      const char* v = std::getenv(name);
-      savedEnvironment_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    ::setenv("XDG_STATE_HOME", (home_ / "state").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (home_ / "tmp").c_str(), 1);
-    ::setenv("TMPDIR", (home_ / "tmp").c_str(), 1);
+    environment_.push_back(std::make_unique<testsupport::EnvVar>("XDG_STATE_HOME", home_ / "state"));
+    environment_.push_back(std::make_unique<testsupport::EnvVar>("XDG_RUNTIME_DIR", home_ / "tmp"));
+    environment_.push_back(std::make_unique<testsupport::EnvVar>("TMPDIR", home_ / "tmp"));
     ledra::globalErrors().setDisplay(&display_);
     phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName());
     apptest::writePortTable("Tirva.INI", phone_->link());
@@ -125,15 +122,9 @@ class WindowTest : public ::testing::Test {
     phone_.reset();
     ledra::globalErrors().setDisplay(nullptr);
     std::filesystem::current_path(old_);
-    for (const auto& [name, value] : savedEnvironment_) {
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
-    }
+    environment_.clear();  // the variables as they were
   }
-  static constexpr const char* kEnvironment[] = {"XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
+  std::vector<std::unique_ptr<testsupport::EnvVar>> environment_;
 
   // A window over the test's program folder; the after-open steps run when
   // the test calls open().
