@@ -1,6 +1,10 @@
 #include "phone_connection.h"
 
 #include <charconv>
+#include <optional>
+
+#include "framework/wait_cursor.h"
+#include "ledra/activity.h"
 
 #include "ledra/globals.h"
 #include "text/ascii.h"
@@ -18,24 +22,9 @@ std::int64_t number(std::string_view answer) {
   return v;
 }
 
-// Restores the normal cursor however a routine leaves.
-class WaitCursor {
- public:
-  explicit WaitCursor(PhoneUi& ui) : ui_(ui) { ui_.setWaitCursor(true); }
-  ~WaitCursor() { off(); }
-  void off() {
-    if (on_) ui_.setWaitCursor(false);
-    on_ = false;
-  }
-
- private:
-  PhoneUi& ui_;
-  bool on_ = true;
-};
-
 }  // namespace
 
-PhoneConnection::PhoneConnection(PhoneUi& ui, ComponentFactory factory)
+PhoneConnection::PhoneConnection(WindowUi& ui, ComponentFactory factory)
     : ui_(ui), factory_(std::move(factory)) {
   if (!factory_) factory_ = [] { return automation::create("SMS_Project.SMS"); };
 }
@@ -57,7 +46,7 @@ void PhoneConnection::sendConnectionCall() { call(ui_.connectionCallText()); }
 void PhoneConnection::showNotConnected() {
   ui_.message(std::string(kComputerNotConnected) + "\nCek koneksi.\nErrorcode : " +
                   std::to_string(errorCode_) + "\nDescripton : " + errorDescription_,
-              MessageIcon::Warning, "&OK", 1);
+              framework::Icon::Warning, "&OK", 1);
 }
 
 void PhoneConnection::TrimComponentLog() {
@@ -73,7 +62,7 @@ bool PhoneConnection::InitPhone() {
     errorCode_ = -1;
     errorDescription_ = "the component SMS_Project.SMS cannot be created";
   }
-  glo::AKTIFITAS = 4;
+  ledra::setActivity(ledra::Activity::PhoneWork);
   call(ui_.initCallText());
   call("setLogType(2)");
   call("setLogFolder(" + automation::quotedText(ui_.componentLogFolder()) + ")");
@@ -90,7 +79,7 @@ bool PhoneConnection::InitPhone() {
     call("Set_DisableCheckPIN(1)");
   }
 
-  WaitCursor wait(ui_);
+  std::optional<framework::WaitCursor> wait(std::in_place);
   ui_.setPhonePrompt(kCheckingHardware);
   ui_.setStatusText(kCheckingHardware);
   glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("Connect()")));
@@ -102,30 +91,30 @@ bool PhoneConnection::InitPhone() {
     call("setMessageMemory(\"SM\")");
     glo::ISCONNECTED = 1;
   } else {
-    glo::AKTIFITAS = 0;
+    ledra::setActivity(ledra::Activity::Idle);
     glo::ISCONNECTED = 0;
     ui_.setPhonePrompt(kHardwareNotConnected);
     ui_.setStatusText(kComputerNotConnected);
     ui_.writeLog(std::string(kComputerNotConnected) + " " + errorDescription_);
-    wait.off();  // a message box under a wait cursor looks frozen
+    wait.reset();  // a message box under a wait cursor looks frozen
     showNotConnected();
   }
-  glo::AKTIFITAS = 0;
+  ledra::setActivity(ledra::Activity::Idle);
   ui_.setStatusText("");
   return connected;
 }
 
 bool PhoneConnection::CheckConnection() {
-  glo::AKTIFITAS = 1;
-  WaitCursor wait(ui_);
+  ledra::setActivity(ledra::Activity::CheckingConnection);
+  std::optional<framework::WaitCursor> wait(std::in_place);
   if (number(call("isConnected()")) != 0) call("Disconnect()");
   ui_.setStatusText(kCheckingHardware);
   sendConnectionCall();
   glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("Connect()")));
   readError();
-  wait.off();
+  wait.reset();
   ui_.setStatusText("");
-  glo::AKTIFITAS = 0;
+  ledra::setActivity(ledra::Activity::Idle);
   if (glo::MODEM_CONNECTED != 0) {
     ui_.setPhonePrompt(kHardwareOk);
     glo::ISCONNECTED = 1;
@@ -141,14 +130,14 @@ bool PhoneConnection::checkConnectionMenu() {
   if (!CheckConnection()) return false;
   return ui_.message(
              "Koneksi dengan Handphone OK!\nTekan tombol Info untuk Informasi Handphone anda.",
-             MessageIcon::Information, "&OK|&Info", 1) == 2;
+             framework::Icon::Information, "&OK|&Info", 1) == 2;
 }
 
 bool PhoneConnection::IsPhoneConnected() {
-  glo::AKTIFITAS = 1;
+  ledra::setActivity(ledra::Activity::CheckingConnection);
   glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("isConnected()")));
   readError();
-  glo::AKTIFITAS = 0;
+  ledra::setActivity(ledra::Activity::Idle);
   if (glo::MODEM_CONNECTED != 0) {
     checkFailed_ = false;
     glo::ISCONNECTED = 1;
@@ -161,14 +150,14 @@ bool PhoneConnection::IsPhoneConnected() {
   ui_.writeLog(std::string(kComputerNotConnected) + " " + code + ", " + text::trimmed(errorDescription_));
   ui_.message(std::string(kComputerNotConnected) + " Cek koneksi.\nErrorcode : " + code +
                   "\nDescripton : " + errorDescription_,
-              MessageIcon::Warning, "&OK", 1);
+              framework::Icon::Warning, "&OK", 1);
   return false;
 }
 
 void PhoneConnection::ReadPhoneInfo() {
-  glo::AKTIFITAS = 4;
+  ledra::setActivity(ledra::Activity::PhoneWork);
   {
-    WaitCursor wait(ui_);
+    framework::WaitCursor wait;
     glo::MODEM_MANUFACTURER = call("getManufacturer()");
     glo::MODEM_MODEL = call("getModel()");
     glo::MODEM_REVISION = call("getRevision()");
@@ -181,17 +170,17 @@ void PhoneConnection::ReadPhoneInfo() {
     glo::MODEM_SMSC = call("getSMSC()");
     glo::MODEM_OWNNUMBER = call("getOwnNumber()");
   }
-  glo::AKTIFITAS = 0;
+  ledra::setActivity(ledra::Activity::Idle);
 }
 
 void PhoneConnection::ConnectionWatch() {
-  if (glo::AKTIFITAS != 0) return;
+  if (ledra::activity() != ledra::Activity::Idle) return;
   ++glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE;  // a byte: 255 wraps to 0
   // The user is at work while input keeps coming: the probe would make the
   // port busy under them, so it waits for more than 4 idle seconds.
   if (glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE <= 4 || ui_.idleSeconds() <= 4) return;
 
-  glo::AKTIFITAS = 4;
+  ledra::setActivity(ledra::Activity::PhoneWork);
   const std::string answer = call("SetCommand(\"AT\")");
   ui_.setTerminalAnswer(answer);
   ui_.setStatusText("");
@@ -204,7 +193,7 @@ void PhoneConnection::ConnectionWatch() {
     glo::ISCONNECTED = 1;
   }
   glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
-  glo::AKTIFITAS = 0;
+  ledra::setActivity(ledra::Activity::Idle);
 }
 
 void PhoneConnection::release() {

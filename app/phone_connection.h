@@ -11,7 +11,7 @@
 // AKTIFITAS at 0 and the cursor normal when it returns, so that the probe and
 // the user's commands go on after any failure.
 //
-// The routines talk to their window only through PhoneUi, so they run and are
+// The routines talk to their window only through WindowUi, so they run and are
 // tested without a window: the phone prompt, the status bar, the wait cursor,
 // message boxes, the program log, the idle time and the pause after the
 // connection call.
@@ -25,45 +25,16 @@
 #include <string>
 
 #include "modem/automation.h"
+#include "window_ui.h"
 
 namespace tirva {
-
-enum class MessageIcon { Information, Warning, Question };
-
-// What the phone routines need of the window that runs them.
-class PhoneUi {
- public:
-  virtual ~PhoneUi() = default;
-  virtual void setPhonePrompt(const std::string& text) = 0;  // ?PROMPT_PHONE
-  virtual void setStatusText(const std::string& text) = 0;   // the status bar
-  virtual void setWaitCursor(bool on) = 0;
-  // A message box with the caption "Tirva"; `buttons` as "&OK|&Info". Returns
-  // the 1-based button chosen.
-  virtual int message(const std::string& text, MessageIcon icon, const std::string& buttons,
-                      int defaultButton) = 0;
-  virtual void writeLog(const std::string& line) = 0;  // the program log
-  // The terminal answer box LOC:AT_ANSWER, which also shows the probe's answer.
-  virtual void setTerminalAnswer(const std::string& text) = 0;
-  // Seconds since the user's last input; -1 when the desktop cannot tell.
-  virtual int idleSeconds() = 0;
-  // Waits `ms` milliseconds (the component's port settles after the
-  // connection call); a window keeps painting meanwhile.
-  virtual void pause(int ms) = 0;
-  // The folder of the component's log ("the Windows directory").
-  virtual std::string componentLogFolder() = 0;
-  // The call texts initSMS("a","b","c") and
-  // Modem_Connection("port",baud, "parity", databits, "stopbits"), the latter
-  // built from the modem globals at the moment of the call.
-  virtual std::string initCallText() = 0;
-  virtual std::string connectionCallText() = 0;
-};
 
 // Makes the component object; the default is automation::create.
 using ComponentFactory = std::function<std::unique_ptr<automation::Object>()>;
 
 class PhoneConnection {
  public:
-  explicit PhoneConnection(PhoneUi& ui, ComponentFactory factory = {});
+  explicit PhoneConnection(WindowUi& ui, ComponentFactory factory = {});
   ~PhoneConnection();
   PhoneConnection(const PhoneConnection&) = delete;
   PhoneConnection& operator=(const PhoneConnection&) = delete;
@@ -110,7 +81,7 @@ class PhoneConnection {
   void showNotConnected();
   void sendConnectionCall();
 
-  PhoneUi& ui_;
+  WindowUi& ui_;
   ComponentFactory factory_;
   std::unique_ptr<automation::Object> object_;
   std::int32_t errorCode_ = 0;

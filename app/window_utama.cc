@@ -6,11 +6,13 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "connection_call.h"
 #include "fenum/log.h"
+#include "framework/busy_window.h"
 #include "framework/message.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
@@ -21,33 +23,39 @@
 
 namespace tirva {
 
-// The phone routines' view of this window.
-class WindowUtama::Ui : public PhoneUi {
+// The routines' view of this window.
+class WindowUtama::Ui : public WindowUi {
  public:
   explicit Ui(WindowUtama& w) : w_(w) {}
 
-  void setPhonePrompt(const std::string& text) override {
-    w_.promptPhone_->setText(QString::fromStdString(text));
-    w_.promptPhone_->repaint();
+  int message(const std::string& text, framework::Icon icon, const std::string& buttons,
+              int defaultButton) override {
+    return framework::message(QString::fromStdString(text), QStringLiteral("Tirva"), icon,
+                              QString::fromStdString(buttons), defaultButton);
   }
   void setStatusText(const std::string& text) override {
     framework::setStatusText(QString::fromStdString(text));
   }
-  void setWaitCursor(bool on) override {
-    if (on)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
+  void setProgress(int done, int total) override { w_.setProgress(done, total); }
+  void keepResponsive() override {
+    if (framework::BusyWindow* busy = framework::BusyWindow::current())
+      busy->keepResponsive();
     else
-      QApplication::restoreOverrideCursor();
+      w_.repaint();
   }
-  int message(const std::string& text, MessageIcon icon, const std::string& buttons,
-              int defaultButton) override {
-    const framework::Icon i = icon == MessageIcon::Warning    ? framework::Icon::Warning
-                              : icon == MessageIcon::Question ? framework::Icon::Question
-                                                              : framework::Icon::Information;
-    return framework::message(QString::fromStdString(text), QStringLiteral("Tirva"), i,
-                              QString::fromStdString(buttons), defaultButton);
+  bool stopRequested() override {
+    framework::BusyWindow* busy = framework::BusyWindow::current();
+    return busy && busy->stopRequested();
   }
   void writeLog(const std::string& line) override { fenum::WRITELOG(line); }
+  void folderChanged(ledra::FileId file) override {
+    for (int i = 0; i < kFolderTabs; ++i)
+      if (folderFile(static_cast<Tab>(i)) == file) w_.refreshFolder(static_cast<Tab>(i));
+  }
+  void setPhonePrompt(const std::string& text) override {
+    w_.promptPhone_->setText(QString::fromStdString(text));
+    w_.promptPhone_->repaint();
+  }
   void setTerminalAnswer(const std::string& text) override {
     w_.atAnswer_->setPlainText(QString::fromStdString(std::string(text::cutToChars(text, 1024))));
   }
@@ -125,6 +133,26 @@ void WindowUtama::showEvent(QShowEvent* event) {
     repaint();
     afterOpen();
   });
+}
+
+WindowUi& WindowUtama::ui() { return *ui_; }
+
+void WindowUtama::runRoutine(const std::function<void()>& routine) {
+  {
+    framework::BusyWindow busy(this);
+    routine();
+    setProgress(0, 0);
+  }
+  // Closed from the desktop while the routine ran: the window closes now.
+  if (closeRequested_) close();
+}
+
+void WindowUtama::setProgress(int done, int total) {
+  progress_->setVisible(total > 0);
+  if (total <= 0) return;
+  progress_->setRange(0, total);
+  progress_->setValue(done);
+  progress_->repaint();
 }
 
 bool WindowUtama::timerRunning() const { return timer_->isActive(); }

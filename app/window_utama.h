@@ -33,15 +33,18 @@
 #include "framework/procedure.h"
 #include "ledra/layout.h"
 #include "phone_connection.h"
+#include "window_ui.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 class QTimer;
 
 namespace framework {
+struct Command;
 class RecordListModel;
 class RecordListView;
 }  // namespace framework
@@ -69,6 +72,15 @@ class WindowUtama : public QMainWindow {
 
   // The window's phone routines and component.
   PhoneConnection& phone() { return *phone_; }
+  // The seam the window's routines talk to it through.
+  WindowUi& ui();
+  // Runs a long routine inside a command handler: the window keeps painting,
+  // the user's input waits (Esc is noted for WindowUi::stopRequested), the
+  // progress bar is hidden afterwards, and a close asked for meanwhile
+  // happens once the routine is done.
+  void runRoutine(const std::function<void()>& routine);
+  // The status bar's progress bar: `done` of `total`; total 0 hides it.
+  void setProgress(int done, int total);
 
   // The list of a folder tab (nullptr for the Terminal tab).
   framework::RecordListView* list(Tab tab) const;
@@ -87,7 +99,10 @@ class WindowUtama : public QMainWindow {
   // Commands (public for the menus, keys and tests).
   void showFolder(Tab tab, bool setActiveTab);  // View items and side regions
   void lockNow(bool fromMenu);
+  void newContact();             // Update_Kontak, adding
+  void editContact();            // Update_Kontak on the highlighted contact
   void deleteContact();
+  void contactGroups();          // Grup
   void copyContactSentItems();  // the "&SMS" button's copy into SENT_ITEM_TMP
   void executeTerminalCommand();
   void memoryChosen(const QString& choice);
@@ -116,8 +131,7 @@ class WindowUtama : public QMainWindow {
   QWidget* buildSheet();
   QWidget* buildTerminalTab();
   void buildLists();
-  QWidget* folderPage(Tab tab, const std::vector<std::pair<QString, QString>>& buttons,
-                      const char* textField);
+  QWidget* folderPage(Tab tab, const std::vector<framework::Command>& commands, const char* textField);
   void tabChanged(int index);
   void refreshFolder(Tab tab);
   void updateCount(Tab tab);
@@ -137,6 +151,7 @@ class WindowUtama : public QMainWindow {
   QLineEdit* atCommand_ = nullptr;
   QPlainTextEdit* atAnswer_ = nullptr;
   QTimer* timer_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   std::array<framework::RecordListModel*, kFolderTabs> models_{};
   std::array<framework::RecordListView*, kFolderTabs> lists_{};
   std::array<QLabel*, kFolderTabs> counts_{};

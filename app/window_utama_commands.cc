@@ -12,6 +12,8 @@
 #include "ledra/globals.h"
 #include "ledra/module.h"
 #include "text/ascii.h"
+#include "grup.h"
+#include "update_kontak.h"
 #include "window_utama.h"
 
 namespace tirva {
@@ -20,16 +22,12 @@ namespace {
 namespace glo = ledra::glo;
 using ledra::FileId;
 
-void information(const QString& text) {
-  framework::message(text, QStringLiteral("Tirva"), framework::Icon::Information, QStringLiteral("&OK"), 1);
-}
-
 }  // namespace
 
 void WindowUtama::lockNow(bool fromMenu) {
   if (!glo::PROTEKSIPASSWORD.isOn()) {
     if (fromMenu)
-      information(QStringLiteral("Program belum di-set menggunakan proteksi.\n"
+      framework::inform(QStringLiteral("Program belum di-set menggunakan proteksi.\n"
                                  "Lihat pada menu Edit - Konfigurasi pada Tab Proteksi."));
     return;
   }
@@ -50,6 +48,27 @@ void WindowUtama::lockNow(bool fromMenu) {
   if (sheet_->currentIndex() != static_cast<int>(Tab::Terminal)) startTimer();
 }
 
+void WindowUtama::newContact() {
+  Update_Kontak(kAddMode, 0);
+  refreshFolder(Tab::Contact);
+  lists_[static_cast<int>(Tab::Contact)]->setFocus();
+}
+
+void WindowUtama::editContact() {
+  framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
+  ledra::RecordBuffer contact(ledra::declaration(FileId::CONTACT));
+  if (!view->currentRecord(contact)) return;
+  Update_Kontak(kChangeMode, static_cast<std::int32_t>(contact.number(ledra::CON::NO)));
+  refreshFolder(Tab::Contact);  // the contact stays highlighted
+  view->setFocus();
+}
+
+void WindowUtama::contactGroups() {
+  Grup();
+  // Members and group names may have changed.
+  if (sheet_->currentIndex() == static_cast<int>(Tab::Contact)) refreshFolder(Tab::Contact);
+}
+
 void WindowUtama::deleteContact() {
   framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
@@ -64,15 +83,13 @@ void WindowUtama::deleteContact() {
   }
   const QString name = QString::fromStdString(text::trimmed(chosen->text(ledra::CON::NAMA)));
   const std::int64_t no = chosen->number(ledra::CON::NO);
-  if (framework::message(QStringLiteral("Hapus kontak ") + name + QStringLiteral(" ?"), QStringLiteral("Tirva"),
-                         framework::Icon::Question, QStringLiteral("&Ya|&Tidak"), 2) != 1)
-    return;
+  if (!framework::ask(QStringLiteral("Hapus kontak ") + name + QStringLiteral(" ?"))) return;
   contacts.buffer().blank();
   contacts.buffer().setNumber(ledra::CON::NO, no);
   const bool found = contacts.positionKeyValue(ledra::CON::PRIMARYKEY).ok() && contacts.next().ok() &&
                      contacts.buffer().number(ledra::CON::NO) == no;
   if (!found) {
-    information(QStringLiteral("Data kontak tidak ditemukan."));
+    framework::inform(QStringLiteral("Data kontak tidak ditemukan."));
   } else {
     (void)contacts.remove();
     refreshFolder(Tab::Contact);

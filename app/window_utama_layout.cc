@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "fenum/windows.h"
+#include "framework/commands.h"
 #include "framework/fonts.h"
 #include "framework/help.h"
 #include "framework/record_list_view.h"
@@ -41,13 +42,6 @@ class Region : public QLabel {
  private:
   std::function<void()> action_;
 };
-
-QPushButton* button(const QString& name, const QString& text, const QString& tip, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
-  b->setToolTip(tip);
-  return b;
-}
 
 }  // namespace
 
@@ -101,8 +95,7 @@ QWidget* WindowUtama::buildSidePanel() {
   return panel;
 }
 
-QWidget* WindowUtama::folderPage(Tab tab, const std::vector<std::pair<QString, QString>>& buttons,
-                                 const char* textField) {
+QWidget* WindowUtama::folderPage(Tab tab, const std::vector<framework::Command>& commands, const char* textField) {
   const int i = static_cast<int>(tab);
   auto* page = new QWidget(sheet_);
   auto* box = new QVBoxLayout(page);
@@ -117,11 +110,7 @@ QWidget* WindowUtama::folderPage(Tab tab, const std::vector<std::pair<QString, Q
     box->addWidget(text, 1);
   }
   auto* row = new QHBoxLayout;
-  for (const auto& [name, label] : buttons) {
-    // The label is "text|tooltip".
-    const QStringList parts = label.split('|');
-    row->addWidget(button(name, parts.value(0), parts.value(1), page));
-  }
+  for (const framework::Command& c : commands) row->addWidget(framework::commandButton(page, c));
   row->addStretch(1);
   counts_[i] = new QLabel(page);
   row->addWidget(counts_[i]);
@@ -132,52 +121,55 @@ QWidget* WindowUtama::folderPage(Tab tab, const std::vector<std::pair<QString, Q
 QWidget* WindowUtama::buildSheet() {
   sheet_ = new QTabWidget(this);
   sheet_->setObjectName("SHEET");
-  using B = std::vector<std::pair<QString, QString>>;
+  using C = std::vector<framework::Command>;
   struct T {
     Tab tab;
     const char* name;
     const char* title;
     const char* list;
     const char* countName;
-    B buttons;
+    C commands;
     const char* text;
   };
+  // Each folder's buttons with their actions; a command without an action
+  // belongs to a routine the program does not have yet.
   const T tabs[] = {
       {Tab::Contact, "TAB_CONTACT", "Contact", "LIST_CONTACT", "COUNT_CONTACT",
-       {{"KONTAK_BARU", "Kontak &Baru|Mencatat kontak baru"},
-        {"EDIT_KONTAK", "E&dit|Mengubah data kontak"},
-        {"HAPUS_KONTAK", "&Hapus|Menghapus kontak"},
-        {"KIRIM_SMS_KONTAK", "&Kirim SMS|Kirim SMS"},
-        {"SMS_KONTAK", "&SMS|Menampilkan SMS di Inbox dan Sent Item, untuk Contact yang dipilih"}},
+       {{"KONTAK_BARU", "Kontak &Baru", "Mencatat kontak baru", [this] { newContact(); }},
+        {"EDIT_KONTAK", "E&dit", "Mengubah data kontak", [this] { editContact(); }},
+        {"HAPUS_KONTAK", "&Hapus", "Menghapus kontak", [this] { deleteContact(); }},
+        {"KIRIM_SMS_KONTAK", "&Kirim SMS", "Kirim SMS", {}},
+        {"SMS_KONTAK", "&SMS", "Menampilkan SMS di Inbox dan Sent Item, untuk Contact yang dipilih",
+         [this] { copyContactSentItems(); }}},
        nullptr},
       {Tab::Inbox, "TAB_INBOX", "Inbox", "LIST_INBOX", "COUNT_INBOX",
-       {{"SINKRON", "&Sinkron|Sinkronisasi SMS di Inbox dengan Handphone"},
-        {"BALAS", "Balas|Balas SMS"},
-        {"TERUSKAN", "Teruskan|Meneruskan SMS"},
-        {"HAPUS_INBOX", "&Hapus|"},
-        {"COPY_SMS", "Copy SMS|Copy SMS ke Clipboard"},
-        {"DEKRIPSI", "Dekripsi|Dekripsi SMS."}},
+       {{"SINKRON", "&Sinkron", "Sinkronisasi SMS di Inbox dengan Handphone", {}},
+        {"BALAS", "Balas", "Balas SMS", {}},
+        {"TERUSKAN", "Teruskan", "Meneruskan SMS", {}},
+        {"HAPUS_INBOX", "&Hapus", "", {}},
+        {"COPY_SMS", "Copy SMS", "Copy SMS ke Clipboard", {}},
+        {"DEKRIPSI", "Dekripsi", "Dekripsi SMS.", {}}},
        "INB_TEXT"},
       {Tab::SentItem, "TAB_SENT_ITEM", "Sent Item", "LIST_SENT_ITEM", "COUNT_SENT_ITEM",
-       {{"TERUSKAN_SENT_ITEM", "&Teruskan|Meneruskan SMS ke kontak lain"},
-        {"HAPUS_SENT_ITEM", "&Hapus|Menghapus SMS dari Sent Item"}},
+       {{"TERUSKAN_SENT_ITEM", "&Teruskan", "Meneruskan SMS ke kontak lain", {}},
+        {"HAPUS_SENT_ITEM", "&Hapus", "Menghapus SMS dari Sent Item", {}}},
        "SITEM_TEXT"},
       {Tab::Draft, "TAB_DRAFT", "Draft", "LIST_DRAFT", "COUNT_DRAFT",
-       {{"KIRIM_DRAFT", "&Kirim SMS|Mengirim SMS"},
-        {"EDIT_DRAFT", "&Edit SMS|Mengedit SMS sebelum dikirim"},
-        {"HAPUS_DRAFT", "&Hapus|Menghapus SMS dari Draft"}},
+       {{"KIRIM_DRAFT", "&Kirim SMS", "Mengirim SMS", {}},
+        {"EDIT_DRAFT", "&Edit SMS", "Mengedit SMS sebelum dikirim", {}},
+        {"HAPUS_DRAFT", "&Hapus", "Menghapus SMS dari Draft", {}}},
        "DRF_TEXT"},
       {Tab::Trash, "TAB_TRASH", "Trash", "LIST_TRASH", "COUNT_TRASH",
-       {{"HAPUS_TRASH", "&Hapus|Menghapus SMS dari Trash"}},
+       {{"HAPUS_TRASH", "&Hapus", "Menghapus SMS dari Trash", {}}},
        "TRSH_TEXT"},
       {Tab::Outbox, "TAB_OUTBOX", "Outbox", "LIST_OUTBOX", "COUNT_OUTBOX",
-       {{"KIRIM_OUTBOX", "&Kirim SMS|Mengirim SMS"},
-        {"KIRIM_SEMUA_OUTBOX", "&Kirim Semua SMS|Mengirim SMS"},
-        {"HAPUS_OUTBOX", "&Hapus|Menghapus SMS dari Outbox"}},
+       {{"KIRIM_OUTBOX", "&Kirim SMS", "Mengirim SMS", {}},
+        {"KIRIM_SEMUA_OUTBOX", "&Kirim Semua SMS", "Mengirim SMS", {}},
+        {"HAPUS_OUTBOX", "&Hapus", "Menghapus SMS dari Outbox", {}}},
        "OUTB_TEXT"},
   };
   for (const T& t : tabs) {
-    QWidget* page = folderPage(t.tab, t.buttons, t.text);
+    QWidget* page = folderPage(t.tab, t.commands, t.text);
     page->setObjectName(t.name);
     lists_[static_cast<int>(t.tab)]->setObjectName(t.list);
     counts_[static_cast<int>(t.tab)]->setObjectName(t.countName);
@@ -199,8 +191,9 @@ QWidget* WindowUtama::buildTerminalTab() {
   atCommand_->setMaxLength(100);
   atCommand_->setFont(framework::fixedFont());
   prompt->setBuddy(atCommand_);
-  auto* execute = button("EXECUTE", QStringLiteral("E&xecute"), QStringLiteral("Kirim perintah AT ke handphone"),
-                         page);
+  auto* execute = framework::commandButton(
+      page, {"EXECUTE", QStringLiteral("E&xecute"), QStringLiteral("Kirim perintah AT ke handphone"),
+             [this] { executeTerminalCommand(); }});
   row->addWidget(prompt);
   row->addWidget(atCommand_, 1);
   row->addWidget(execute);
@@ -210,7 +203,6 @@ QWidget* WindowUtama::buildTerminalTab() {
   atAnswer_->setReadOnly(true);
   atAnswer_->setFont(framework::fixedFont());
   box->addWidget(atAnswer_, 1);
-  connect(execute, &QPushButton::clicked, this, [this] { executeTerminalCommand(); });
   connect(atCommand_, &QLineEdit::returnPressed, this, [this] { executeTerminalCommand(); });
   return page;
 }

@@ -115,6 +115,8 @@ void WindowUtama::buildLists() {
         return std::nullopt;
       });
 
+  connect(lists_[static_cast<int>(Tab::Contact)], &QAbstractItemView::doubleClicked, this, [this] { editContact(); });
+
   // The inbox's right-click menu, only on a message.
   framework::RecordListView* inbox = lists_[static_cast<int>(Tab::Inbox)];
   inbox->setContextMenuPolicy(Qt::CustomContextMenu);

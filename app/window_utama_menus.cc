@@ -50,7 +50,7 @@ void WindowUtama::buildMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   item(file, "Import Kontak", "FILEIMPORTKONTAK");
-  item(file, "Grup Kontak", "FILEGRUPKONTAK");
+  item(file, "Grup Kontak", "FILEGRUPKONTAK", {}, [this] { contactGroups(); });
   item(file, "Cek Koneksi Dengan Handphone", "FILECEKKONEKSIDENGANHANDPHONE", {},
        [this] { checkConnection(); });
   item(file, "Import Kontak Dari Handphone", "FILEIMPORTKONTAKDARIHANDPHONE");

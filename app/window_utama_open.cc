@@ -4,16 +4,17 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <random>
 
 #include "contact_numbers.h"
 #include "empty_folders.h"
 #include "fenum/config.h"
 #include "fenum/log.h"
+#include "framework/busy_window.h"
 #include "framework/help.h"
 #include "framework/message.h"
 #include "framework/record_list_model.h"
@@ -23,20 +24,13 @@
 #include "halvo/sysinfo.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
+#include "temporary_names.h"
 #include "window_utama.h"
 
 namespace tirva {
 namespace {
 
 namespace glo = ledra::glo;
-
-// A temporary file name in the system's temporary folder: the folder, the
-// prefix, a random number from 1 to 1000000 and ".tmp".
-std::string temporaryName(const char* prefix) {
-  static std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<int> number(1, 1000000);
-  return halvo::VUTEMPPATH() + prefix + std::to_string(number(random)) + ".tmp";
-}
 
 }  // namespace
 
@@ -56,6 +50,11 @@ void WindowUtama::setUp() {
   row->addWidget(buildSheet(), 1);
   setCentralWidget(central);
   statusBar()->setObjectName("STATUSBAR");
+  progress_ = new QProgressBar(statusBar());
+  progress_->setObjectName("PROGRESS");
+  progress_->setMaximumWidth(200);
+  progress_->hide();
+  statusBar()->addPermanentWidget(progress_);
   framework::registerStatusBar(statusBar());
 
   promptVersi_->setText(QStringLiteral("Build 100325.1200"));
@@ -72,8 +71,6 @@ void WindowUtama::setUp() {
   buildKeys();
   buildLists();
   framework::attachHelp(this, QStringLiteral("Pengantar.htm"));
-  connect(findChild<QPushButton*>("HAPUS_KONTAK"), &QPushButton::clicked, this, [this] { deleteContact(); });
-  connect(findChild<QPushButton*>("SMS_KONTAK"), &QPushButton::clicked, this, [this] { copyContactSentItems(); });
 
   // Connected last, so the set-up's own changes run no command.
   connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) { tabChanged(index); });
@@ -121,7 +118,7 @@ void WindowUtama::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (inAfterOpen_) {
+  if (inAfterOpen_ || framework::BusyWindow::current()) {
     // Closed from the desktop while the phone connects (the window keeps
     // painting during the component's pauses): the files and the component
     // are still in use, so the window closes once the steps are done.

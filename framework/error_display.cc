@@ -13,4 +13,10 @@ int MessageErrorDisplay::message(const std::string& text, const std::string& tit
                             QString::fromStdString(buttons), defaultButton);
 }
 
+std::string storeErrorText(const ledra::Status& status) {
+  return status.fileText.empty() ? status.text : status.fileText;
+}
+
+void warnStoreError(const ledra::Status& status) { warn(QString::fromStdString(storeErrorText(status))); }
+
 }  // namespace framework

@@ -1,14 +1,33 @@
 #include "framework/filter_entry.h"
 
+#include <QKeyEvent>
+
 namespace framework {
 
 FilterEntry::FilterEntry(RecordListView* list, std::string field, Mode mode, QWidget* parent)
     : QLineEdit(parent), list_(list), field_(std::move(field)), mode_(mode) {
-  connect(this, &QLineEdit::textChanged, this, &FilterEntry::apply);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!onAccept_) apply(text);
+  });
 }
 
-void FilterEntry::apply(const QString& text) {
+void FilterEntry::keyPressEvent(QKeyEvent* event) {
+  if (onAccept_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    apply(text());
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void FilterEntry::focusOutEvent(QFocusEvent* event) {
+  if (onAccept_) apply(text());
+  QLineEdit::focusOutEvent(event);
+}
+
+void FilterEntry::apply(const QString& typed) {
   if (!list_ || !list_->recordModel()) return;
+  const QString text = significant_ > 0 ? typed.left(significant_) : typed;
   RecordListModel* model = list_->recordModel();
   if (mode_ == Mode::Narrow) {
     const std::int64_t current = list_->currentRowid();

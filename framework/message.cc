@@ -68,4 +68,12 @@ MessageHandler setMessageHandler(MessageHandler h) {
   return previous;
 }
 
+void inform(const QString& text) { message(text, QStringLiteral("Tirva"), Icon::Information, QStringLiteral("&OK"), 1); }
+
+void warn(const QString& text) { message(text, QStringLiteral("Tirva"), Icon::Warning, QStringLiteral("&OK"), 1); }
+
+bool ask(const QString& text) {
+  return message(text, QStringLiteral("Tirva"), Icon::Question, QStringLiteral("&Ya|&Tidak"), 2) == 1;
+}
+
 }  // namespace framework

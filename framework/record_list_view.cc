@@ -43,6 +43,11 @@ void RecordListView::setRecordModel(RecordListModel* model) {
   if (model->rowCount() > 0) selectRow(0);
 }
 
+bool RecordListView::currentRecord(ledra::RecordBuffer& out) const {
+  const int row = currentRow();
+  return row >= 0 && model_ && model_->recordAt(row, out).ok();
+}
+
 void RecordListView::applyColumns() {
   if (!model_) return;
   const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ledra/errors.h"
+#include "ledra/record_errors.h"
 
 namespace framework {
 
@@ -17,5 +18,10 @@ class MessageErrorDisplay : public ledra::ErrorDisplay {
   int message(const std::string& text, const std::string& title, ledra::Icon icon, const std::string& buttons,
               int defaultButton) override;
 };
+
+// The record store's error text of a failed record operation (the store's
+// own text when it has one), and that text as a warning box.
+std::string storeErrorText(const ledra::Status& status);
+void warnStoreError(const ledra::Status& status);
 
 }  // namespace framework

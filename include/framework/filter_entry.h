@@ -4,6 +4,11 @@
 // (Mode::Locate, the list's locator). Letter case is ignored for ASCII
 // letters. The entry reacts as the user types; an empty text shows every
 // record (Narrow) or leaves the selection where it is (Locate).
+//
+// setApplyOnAccept(true) makes it react only when the entry is accepted:
+// Enter (which it takes, so a dialog's default button is not pressed) or
+// leaving the field. setSignificantChars(n) lets only the first n
+// characters of the text count.
 #pragma once
 
 #include <QLineEdit>
@@ -23,6 +28,16 @@ class FilterEntry : public QLineEdit {
   FilterEntry(RecordListView* list, std::string field, Mode mode, QWidget* parent = nullptr);
 
   Mode mode() const { return mode_; }
+  const std::string& field() const { return field_; }
+
+  void setApplyOnAccept(bool onAccept) { onAccept_ = onAccept; }
+  void setSignificantChars(int chars) { significant_ = chars; }
+  // Applies the current text now.
+  void applyNow() { apply(text()); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void apply(const QString& text);
@@ -30,6 +45,8 @@ class FilterEntry : public QLineEdit {
   QPointer<RecordListView> list_;
   std::string field_;
   Mode mode_;
+  bool onAccept_ = false;
+  int significant_ = 0;  // 0: all
 };
 
 }  // namespace framework

@@ -35,6 +35,14 @@ int message(const QString& text, const QString& caption = QStringLiteral("Tirva"
             Icon icon = Icon::Information, const QString& buttons = QStringLiteral("&OK"),
             int defaultButton = 1);
 
+// The fixed shapes the program's messages take, all with the caption "Tirva":
+// a notice with an information icon and "&OK"; a warning (record-store and
+// phone errors) with a warning icon and "&OK"; a question with a question
+// icon, "&Ya|&Tidak" and "&Tidak" as default, true when "&Ya" was chosen.
+void inform(const QString& text);
+void warn(const QString& text);
+bool ask(const QString& text);
+
 // Replaces how messages are shown; an empty handler restores the real boxes.
 // Returns the handler that was installed before (empty for the real boxes),
 // so a temporary handler can put it back.

@@ -44,6 +44,9 @@ class RecordListView : public QTableView {
   int currentRow() const;
   std::int64_t currentRowid() const;
   bool selectRow(int row);
+  // The full record of the current row into `out` (a buffer of the list's
+  // file); false when no row is current or it cannot be read.
+  bool currentRecord(ledra::RecordBuffer& out) const;
   bool selectRowid(std::int64_t rowid);
 
   // Rereads the model after the window changed the file. The current record

@@ -6,6 +6,7 @@
 #include "phone_connection.h"
 
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 #include <unistd.h>
 
 #include <deque>
@@ -14,12 +15,13 @@
 #include "app_test_support.h"
 #include "ledra/globals.h"
 #include "modem/phonesim_process.h"
+#include "support/gui.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace glo = ledra::glo;
-using tirva::MessageIcon;
+using MessageIcon = framework::Icon;
 using tirva::PhoneConnection;
 
 struct Shown {
@@ -31,17 +33,23 @@ struct Shown {
 
 // Records what the routines do to their window and answers messages with a
 // queue of buttons (1 when empty).
-class RecordingUi : public tirva::PhoneUi {
+// The wait cursor is the application's override cursor.
+int waitDepth() { return QGuiApplication::overrideCursor() ? 1 : 0; }
+
+class RecordingUi : public tirva::WindowUi {
  public:
   std::vector<std::string> prompts, statuses, logs, answers;
   std::vector<Shown> messages;
   std::deque<int> buttons;
-  int waitDepth = 0, idle = 100;
+  int idle = 100;
   std::string logFolder;
 
   void setPhonePrompt(const std::string& t) override { prompts.push_back(t); }
   void setStatusText(const std::string& t) override { statuses.push_back(t); }
-  void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
+  void setProgress(int, int) override {}
+  void keepResponsive() override {}
+  bool stopRequested() override { return false; }
+  void folderChanged(ledra::FileId) override {}
   int message(const std::string& text, MessageIcon icon, const std::string& b, int def) override {
     messages.push_back({text, icon, b, def});
     if (buttons.empty()) return 1;
@@ -71,6 +79,7 @@ int indexOf(const std::vector<std::string>& v, const std::string& s) {
 class PhoneConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    testsupport::ensureApp();
     char buf[4096];
     oldCwd_ = ::getcwd(buf, sizeof buf) ? buf : ".";
     ASSERT_EQ(::chdir(home_.string().c_str()), 0);
@@ -124,7 +133,7 @@ TEST_F(PhoneConnectionTest, InitPhoneConnectsAndSelectsTheSimMemory) {
   EXPECT_NE(glo::MODEM_CONNECTED, 0);
   EXPECT_EQ(glo::MODEM_MESSAGEMEMORY, "SM");
   EXPECT_EQ(glo::AKTIFITAS, 0);
-  EXPECT_EQ(ui_.waitDepth, 0);
+  EXPECT_EQ(waitDepth(), 0);
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_EQ(ui_.prompts, (std::vector<std::string>{"Mengecek keberadaan hardware.......",
                                                    "Koneksi dengan hardware OK!"}));
@@ -170,7 +179,7 @@ TEST_F(PhoneConnectionTest, AWrongPinLeavesTheProgramWithoutAPhone) {
   EXPECT_FALSE(c.InitPhone());
   EXPECT_EQ(glo::ISCONNECTED, 0);
   EXPECT_EQ(glo::AKTIFITAS, 0);
-  EXPECT_EQ(ui_.waitDepth, 0);
+  EXPECT_EQ(waitDepth(), 0);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(c.lastErrorCode(), 0);
   EXPECT_EQ(ui_.messages[0].text, "Komputer tidak terhubung dengan hardware.\nCek koneksi.\nErrorcode : " +
@@ -187,7 +196,7 @@ TEST_F(PhoneConnectionTest, NoPhoneGivesOneWarningAndTheWindowGoesOn) {
   EXPECT_EQ(c.lastErrorCode(), 9001);
   EXPECT_EQ(glo::ISCONNECTED, 0);
   EXPECT_EQ(glo::AKTIFITAS, 0);
-  EXPECT_EQ(ui_.waitDepth, 0);
+  EXPECT_EQ(waitDepth(), 0);
   EXPECT_EQ(ui_.prompts.back(), "Tidak terhubung dengan hardware.");
   EXPECT_EQ(indexOf(ui_.statuses, "Komputer tidak terhubung dengan hardware."), 1);
   EXPECT_EQ(ui_.statuses.back(), "");
@@ -269,7 +278,7 @@ TEST_F(PhoneConnectionTest, CheckConnectionReconnectsAndOffersThePhoneInformatio
   EXPECT_TRUE(c.checkConnectionMenu());
   EXPECT_EQ(glo::ISCONNECTED, 1);
   EXPECT_EQ(glo::AKTIFITAS, 0);
-  EXPECT_EQ(ui_.waitDepth, 0);
+  EXPECT_EQ(waitDepth(), 0);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text,
             "Koneksi dengan Handphone OK!\nTekan tombol Info untuk Informasi Handphone anda.");
@@ -352,7 +361,7 @@ TEST_F(PhoneConnectionTest, ReadPhoneInfoFillsTheGlobals) {
   EXPECT_EQ(glo::MODEM_SMSC, "+6281100000");
   EXPECT_EQ(glo::MODEM_OWNNUMBER, "+6281234500001");
   EXPECT_EQ(glo::AKTIFITAS, 0);
-  EXPECT_EQ(ui_.waitDepth, 0);
+  EXPECT_EQ(waitDepth(), 0);
 }
 
 // The idle probe against a scripted component: when it runs and how it reads

@@ -1,0 +1,214 @@
+// Seting_Grup_Kontak: the members of one group, edited in the temporary copy
+// CONTACT_TMP and written back to CONTACT on "&Simpan".
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include "framework/commands.h"
+#include "framework/error_display.h"
+#include "framework/filter_entry.h"
+#include "framework/message.h"
+#include "framework/open_files.h"
+#include "framework/procedure.h"
+#include "framework/record_list_model.h"
+#include "framework/record_list_view.h"
+#include "group_membership.h"
+#include "grup.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "ledra/numbering.h"
+#include "quira/pickers.h"
+#include "temporary_names.h"
+#include "text/ascii.h"
+
+namespace tirva {
+namespace {
+
+using framework::Column;
+using framework::Format;
+using ledra::FileId;
+namespace CON = ledra::CON;
+namespace CONTMP = ledra::CONTMP;
+namespace GRPKONT = ledra::GRPKONT;
+
+// "1,234": counts shown with thousands separators as the program does
+// everywhere, whatever the desktop's language.
+QString thousands(long n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
+
+class MembersWindow : public QDialog {
+ public:
+  MembersWindow(const std::string& groupName, std::int32_t code) : code_(code) {
+    setObjectName("Seting_Grup_Kontak");
+    setWindowTitle(QStringLiteral("Seting Grup Contact - ") + QString::fromStdString(groupName));
+    copyMembers();
+
+    model_ = new framework::RecordListModel(
+        FileId::CONTACT_TMP,
+        {Column{QStringLiteral("Nama"), "CONTMP:NAMA", Format::Text, 16, false, std::nullopt},
+         Column{QStringLiteral("No. Handphone"), "CONTMP:NO_HANDPHONE", Format::Text, 15, false, std::nullopt},
+         Column{QStringLiteral("Alamat"), "CONTMP:ALAMAT", Format::Text, 20, false, std::nullopt},
+         Column{QStringLiteral("no"), "CONTMP:NO", Format::Number, 0, true, std::nullopt},
+         Column{QStringLiteral("kode grup"), "CONTMP:KODE_GRUP", Format::Number, 0, true, std::nullopt}},
+        this);
+    model_->setDefaultOrder(QStringLiteral("CONTMP:INAMA"));
+    list_ = new framework::RecordListView(this);
+    list_->setObjectName("LIST");
+    list_->setRecordModel(model_);
+
+    auto* filter = new framework::FilterEntry(list_, "CONTMP:NAMA", framework::FilterEntry::Mode::Narrow, this);
+    filter->setObjectName("CONTMP:NAMA");
+    filter->setApplyOnAccept(true);
+    auto* filterLabel = new QLabel(QStringLiteral("&Nama :"), this);
+    filterLabel->setBuddy(filter);
+    auto* top = new QHBoxLayout;
+    top->addWidget(filterLabel);
+    top->addWidget(filter, 1);
+
+    count_ = new QLabel(this);
+    count_->setObjectName("PROMPT_JUMLAH_CONTACT");
+    auto* buttons = new QHBoxLayout;
+    framework::addButtons(
+        buttons, this,
+        {{"TAMBAH", QStringLiteral("&Tambahkan Contact"), QStringLiteral("Menambah data grup.\nShortcut : Insert"),
+          [this] { addMember(); }, QKeySequence(Qt::Key_Insert)},
+         {"HAPUS", QStringLiteral("&Hapus"), QStringLiteral("Menghapus Contact.\nShortcut : Delete"),
+          [this] { removeMember(); }, QKeySequence(Qt::Key_Delete)},
+         {"SIMPAN", QStringLiteral("&Simpan"), QStringLiteral("Menyimpan seting"), [this] { save(); }},
+         {"KELUAR", QStringLiteral("&Keluar"), QStringLiteral("Keluar dari dialog.\nData tidak disimpan"),
+          [this] { reject(); }}});
+    buttons->addStretch(1);
+    buttons->addWidget(count_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    resize(620, 440);
+    updateCount();
+    list_->setFocus();
+  }
+
+ private:
+  ledra::FileManager& members() { return ledra::access(FileId::CONTACT_TMP); }
+
+  // The group's members as stored, into the emptied working copy.
+  void copyMembers() {
+    ledra::FileManager& tmp = members();
+    (void)tmp.empty();
+    ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
+    contacts.buffer().blank();
+    contacts.buffer().setNumber(CON::KODE_GRUP, code_);
+    if (!tmp.beginBatch().ok()) return;
+    if (contacts.positionKeyValue(CON::IKODE_GRUP).ok()) {
+      while (contacts.next().ok() && contacts.buffer().number(CON::KODE_GRUP) == code_) {
+        copyRow(contacts.buffer());
+        if (!tmp.add().ok()) break;
+      }
+    }
+    (void)tmp.flush();
+  }
+
+  void copyRow(const ledra::RecordBuffer& contact) {
+    ledra::RecordBuffer& row = members().buffer();
+    row.blank();
+    row.setNumber(CONTMP::NO, contact.number(CON::NO));
+    row.setText(CONTMP::NAMA, contact.textRef(CON::NAMA));
+    row.setText(CONTMP::NO_HANDPHONE, contact.textRef(CON::NO_HANDPHONE));
+    row.setText(CONTMP::ALAMAT, contact.textRef(CON::ALAMAT));
+  }
+
+  void updateCount() {
+    long n = 0;
+    if (!members().count(n).ok()) n = 0;
+    count_->setText(QStringLiteral("Jumlah Contact : ") + thousands(n));
+  }
+
+  void addMember() {
+    const std::int32_t no = quira::CARI_KONTAK();
+    if (no == 0) return;
+    ledra::FileManager& tmp = members();
+    tmp.buffer().blank();
+    tmp.buffer().setNumber(CONTMP::NO, no);
+    if (ledra::fetch(tmp, CONTMP::PRIMARYKEY).ok()) {
+      framework::inform(QStringLiteral("Contact sudah terdapat dalam daftar."));
+      return;
+    }
+    ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
+    contacts.buffer().blank();
+    contacts.buffer().setNumber(CON::NO, no);
+    if (!ledra::fetch(contacts, CON::PRIMARYKEY).ok()) return;
+    const std::int64_t other = contacts.buffer().number(CON::KODE_GRUP);
+    if (other != 0 && other != code_) {
+      framework::inform(QStringLiteral("Contact tidak dapat ditambahkan.\nContact sudah terdaftar pada grup ") +
+                        QString::fromStdString(groupName(other)) +
+                        QStringLiteral(".\nTirva hanya dapat mencatat 1 Contact di 1 Grup."));
+      return;
+    }
+    copyRow(contacts.buffer());
+    ledra::Status s = tmp.add();
+    if (s.ok()) s = tmp.flush();
+    if (!s.ok()) framework::warnStoreError(s);
+    list_->refresh();
+    updateCount();
+  }
+
+  static std::string groupName(std::int64_t code) {
+    ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
+    groups.buffer().blank();
+    groups.buffer().setNumber(GRPKONT::KODE_GRUP, code);
+    if (!ledra::fetch(groups, GRPKONT::IKODE_GRUP).ok()) return {};
+    return text::trimmed(groups.buffer().text(GRPKONT::NAMA_GRUP));
+  }
+
+  void removeMember() {
+    ledra::FileManager& tmp = members();
+    ledra::RecordBuffer row(ledra::declaration(FileId::CONTACT_TMP));
+    if (!list_->currentRecord(row)) return;
+    tmp.buffer() = row;
+    if (ledra::fetch(tmp, CONTMP::PRIMARYKEY).ok()) {
+      const ledra::Status s = tmp.remove();
+      if (!s.ok()) framework::warnStoreError(s);
+    }
+    list_->refresh();
+    updateCount();
+  }
+
+  // The stored membership becomes the working copy's, in one batch: a crash
+  // in the middle leaves the old membership whole.
+  void save() {
+    GroupChanges changes;
+    for (std::int64_t no : membersOf(code_)) changes.emplace_back(no, 0);
+    ledra::FileManager& tmp = members();
+    if (tmp.positionStart().ok()) {
+      while (tmp.next().ok()) changes.emplace_back(tmp.buffer().number(CONTMP::NO), code_);
+    }
+    const ledra::Status s = changeGroups(changes);
+    if (!s.ok()) {
+      framework::warnStoreError(s);
+      return;
+    }
+    framework::inform(QStringLiteral("Data telah disimpan."));
+  }
+
+  std::int32_t code_;
+  framework::RecordListModel* model_;
+  framework::RecordListView* list_;
+  QLabel* count_;
+};
+
+}  // namespace
+
+void Seting_Grup_Kontak(const std::string& groupName, std::int32_t code) {
+  ledra::glo::CONTACT_TMP = temporaryName("gc");
+  {
+    framework::OpenFiles files({FileId::CONTACT, FileId::CONTACT_TMP, FileId::GRUP_KONTAK});
+    MembersWindow window(groupName, code);
+    framework::runModal(window, QStringLiteral("Seting_Grup_Kontak"),
+                        {.caption = {}, .helpTopic = QStringLiteral("Grup.htm")});
+  }
+  // The working copy is not needed once the window is closed.
+  removeTemporaryFile(ledra::glo::CONTACT_TMP.value());
+}
+
+}  // namespace tirva

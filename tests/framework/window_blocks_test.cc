@@ -1,0 +1,171 @@
+// The building blocks of windows: command tables, form bindings, the files of
+// a window, the fixed message shapes and the busy window.
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+
+#include "framework/busy_window.h"
+#include "framework/commands.h"
+#include "framework/form_binding.h"
+#include "framework/message.h"
+#include "framework/open_files.h"
+#include "framework_test_support.h"
+
+namespace {
+
+using ledra::FileId;
+namespace CON = ledra::CON;
+
+class WindowBlocks : public frameworktest::WorkFolder {};
+
+TEST_F(WindowBlocks, CommandTableMakesNamedButtonsWithTipsActionsAndKeys) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  int added = 0, removed = 0;
+  const auto buttons = framework::addButtons(
+      row, &window,
+      {{"TAMBAH", "&Tambahkan Contact", "Menambah data grup.\nShortcut : Insert", [&] { ++added; },
+        QKeySequence(Qt::Key_Insert)},
+       {"HAPUS", "&Hapus", "", [&] { ++removed; }},
+       {"NANTI", "Nanti", "", {}}});
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0]->objectName(), "TAMBAH");
+  EXPECT_EQ(buttons[0]->text(), "&Tambahkan Contact");
+  EXPECT_EQ(buttons[0]->toolTip(), "Menambah data grup.\nShortcut : Insert");
+  EXPECT_TRUE(buttons[1]->toolTip().isEmpty());
+  EXPECT_FALSE(buttons[0]->autoDefault());
+
+  buttons[0]->click();
+  buttons[1]->click();
+  buttons[2]->click();  // no action: nothing happens
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(removed, 1);
+
+  auto* key = window.findChild<QShortcut*>("KEY_TAMBAH");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->key(), QKeySequence(Qt::Key_Insert));
+  emit key->activated();
+  EXPECT_EQ(added, 2);
+}
+
+TEST_F(WindowBlocks, FormBindingSizesEntriesByTheirFieldsAndCopiesRecords) {
+  QWidget window;
+  auto* form = new QFormLayout(&window);
+  framework::FormBinding binding(FileId::CONTACT);
+  QLineEdit* nama = binding.addEntry(form, "Nama :", "LOC:NAMA", CON::NAMA);
+  QLineEdit* alamat = binding.addEntry(form, "Alamat : ", "LOC:ALAMAT", CON::ALAMAT);
+  auto* nomor = new QLineEdit(&window);
+  binding.bind(nomor, CON::NO_HANDPHONE);
+
+  EXPECT_EQ(nama->objectName(), "LOC:NAMA");
+  EXPECT_EQ(nama->maxLength(), 30);
+  EXPECT_EQ(alamat->maxLength(), 40);
+  EXPECT_EQ(nomor->maxLength(), 15);
+  auto* label = qobject_cast<QLabel*>(form->labelForField(nama));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->buddy(), nama);  // a screen reader names the entry by its label
+
+  ledra::RecordBuffer record(ledra::declaration(FileId::CONTACT));
+  record.setNumber(CON::NO, 7);
+  record.setText(CON::NAMA, "Siti Ã„minah");
+  record.setText(CON::ALAMAT, "Jl. Merdeka 1");
+  record.setText(CON::NO_HANDPHONE, "+628123");
+  binding.load(record);
+  EXPECT_EQ(nama->text(), QString::fromUtf8("Siti Ã„minah"));
+  EXPECT_EQ(nomor->text(), "+628123");
+
+  nama->setText("Budi");
+  ledra::RecordBuffer out(ledra::declaration(FileId::CONTACT));
+  out.setNumber(CON::NO, 9);
+  binding.store(out);
+  EXPECT_EQ(out.text(CON::NAMA), "Budi");
+  EXPECT_EQ(out.text(CON::ALAMAT), "Jl. Merdeka 1");
+  EXPECT_EQ(out.number(CON::NO), 9);  // fields without an entry stay
+
+  binding.clear();
+  EXPECT_TRUE(nama->text().isEmpty());
+  EXPECT_TRUE(nomor->text().isEmpty());
+}
+
+TEST_F(WindowBlocks, EnterInABoundEntryMovesOnAsTabDoes) {
+  QWidget window;
+  auto* form = new QFormLayout(&window);
+  framework::FormBinding binding(FileId::CONTACT);
+  QLineEdit* nama = binding.addEntry(form, "Nama :", "LOC:NAMA", CON::NAMA);
+  QLineEdit* alamat = binding.addEntry(form, "Alamat : ", "LOC:ALAMAT", CON::ALAMAT);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  nama->setFocus();
+  QTest::keyClick(nama, Qt::Key_Return);
+  EXPECT_TRUE(alamat->hasFocus());
+}
+
+TEST_F(WindowBlocks, OpenFilesCountsOneUseEachAndClosesThemAfterwards) {
+  {
+    framework::OpenFiles files({FileId::CONTACT, FileId::GRUP_KONTAK});
+    EXPECT_TRUE(files.ok());
+    EXPECT_EQ(ledra::access(FileId::CONTACT).opened(), 1);
+    EXPECT_EQ(ledra::access(FileId::GRUP_KONTAK).opened(), 1);
+    files.close();
+    files.close();  // idempotent
+    EXPECT_EQ(ledra::access(FileId::CONTACT).opened(), 0);
+  }
+  {
+    framework::OpenFiles files({FileId::INBOX});
+    EXPECT_EQ(ledra::access(FileId::INBOX).opened(), 1);
+  }
+  EXPECT_EQ(ledra::access(FileId::INBOX).opened(), 0);
+}
+
+TEST_F(WindowBlocks, FixedMessageShapes) {
+  testsupport::Answers answers;
+  auto expect = [&](const char* text, framework::Icon icon, const char* buttons, int defaultButton, int answer) {
+    auto& e = answers.expect(text, answer);
+    e.caption = "Tirva";
+    e.icon = icon;
+    e.buttons = buttons;
+    e.defaultButton = defaultButton;
+  };
+  expect("Data telah disimpan.", framework::Icon::Information, "&OK", 1, 1);
+  framework::inform("Data telah disimpan.");
+  expect("disk penuh", framework::Icon::Warning, "&OK", 1, 1);
+  framework::warn("disk penuh");
+  expect("Hapus grup Teman ?", framework::Icon::Question, "&Ya|&Tidak", 2, 1);
+  EXPECT_TRUE(framework::ask("Hapus grup Teman ?"));
+  expect("Hapus grup Teman ?", framework::Icon::Question, "&Ya|&Tidak", 2, 2);
+  EXPECT_FALSE(framework::ask("Hapus grup Teman ?"));
+}
+
+TEST_F(WindowBlocks, BusyWindowHoldsInputBackButNotesEsc) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  int clicks = 0;
+  auto* button = framework::commandButton(&window, {"KIRIM", "&Kirim", "", [&] { ++clicks; }});
+  row->addWidget(button);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  {
+    framework::BusyWindow busy(&window);
+    EXPECT_EQ(framework::BusyWindow::current(), &busy);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    busy.keepResponsive();
+    EXPECT_EQ(clicks, 0);  // no second command while the routine runs
+    EXPECT_FALSE(busy.stopRequested());
+    QTest::keyClick(button, Qt::Key_Escape);
+    busy.keepResponsive();
+    EXPECT_TRUE(busy.stopRequested());
+  }
+  EXPECT_EQ(framework::BusyWindow::current(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
