@@ -11,6 +11,7 @@
 #include "fenum/log.h"
 #include "init_strings.h"
 #include "ledra/errors.h"
+#include "ledra/activity.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
 #include "modem/automation.h"
@@ -56,7 +57,7 @@ int sendSmsCommandLine(const SendSmsSeams& seams) {
   (void)sms->call("setLogType(1)");
   (void)sms->call("setLogFolder(" + automation::quotedText(workingFolder()) + ")");
 
-  AKTIFITAS = 4;
+  ledra::setActivity(ledra::Activity::PhoneWork);
   (void)sms->call(modemConnectionCallText());
   if (seams.pause) seams.pause(kConnectionPauseMs);
   else std::this_thread::sleep_for(std::chrono::milliseconds(kConnectionPauseMs));

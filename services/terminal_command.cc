@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fenum/windows.h"
+#include "ledra/activity.h"
 #include "ledra/globals.h"
 #include "modem/automation.h"
 #include "text/ascii.h"
@@ -17,11 +18,10 @@ std::string setCommandCallText(std::string_view command) {
 
 std::optional<std::string> sendTerminalCommand(automation::Object* component, std::string_view command) {
   if (!component || text::trim(command).empty()) return std::nullopt;
-  // AKTIFITAS 4 tells the connection watch that the phone is busy, so its
-  // idle probe does not talk to the phone in between.
-  ledra::glo::AKTIFITAS = 4;
+  // The connection watch sees the phone busy, so its idle probe does not
+  // talk to the phone in between.
+  ledra::ActivityScope busy(ledra::Activity::PhoneWork);
   std::string answer = component->call(setCommandCallText(command));
-  ledra::glo::AKTIFITAS = 0;
   return std::string(text::cutToChars(answer, 1024));
 }
 
