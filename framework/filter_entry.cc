@@ -30,9 +30,10 @@ void FilterEntry::apply(const QString& typed) {
   const QString text = significant_ > 0 ? typed.left(significant_) : typed;
   RecordListModel* model = list_->recordModel();
   if (mode_ == Mode::Narrow) {
-    const std::int64_t current = list_->currentRowid();
+    // The first match is highlighted: finding where the previous record went
+    // would cost two more passes over a large file for every filter.
     model->setFilter(field_, text);
-    if (!list_->selectRowid(current) && model->rowCount() > 0) list_->selectRow(0);
+    if (model->rowCount() > 0) list_->selectRow(0);
     return;
   }
   if (text.isEmpty()) return;

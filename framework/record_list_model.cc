@@ -111,6 +111,7 @@ void RecordListModel::setFilter(const std::string& field, const QString& text) {
     f.text = text.toStdString();
     f.match = ledra::BrowseFilter::Match::Contains;
   }
+  filtered_ = f.field >= 0;
   browse_->setFilter(std::move(f));
   reload();
 }
@@ -140,6 +141,18 @@ void RecordListModel::reload() {
 }
 
 long RecordListModel::count() const {
+  if (count_ < 0 && filtered_) {
+    // A filter typed to find something usually matches less than a page: its
+    // first page then tells the count, one pass over the file instead of two.
+    auto first = std::make_unique<Page>();
+    if (browse_->page(0, kPageRows, kDisplayChars, first->rows, 0).ok() &&
+        static_cast<int>(first->rows.size()) < kPageRows) {
+      count_ = static_cast<long>(first->rows.size());
+      cache_.clear();
+      cache_.push_back(std::move(first));
+      return count_;
+    }
+  }
   if (count_ < 0) {
     long n = 0;
     lastError_ = browse_->count(n);

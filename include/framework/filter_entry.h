@@ -3,7 +3,8 @@
 // selection to the first record whose field starts with the text
 // (Mode::Locate, the list's locator). Letter case is ignored for ASCII
 // letters. The entry reacts as the user types; an empty text shows every
-// record (Narrow) or leaves the selection where it is (Locate).
+// record (Narrow) or leaves the selection where it is (Locate). After
+// narrowing, the first match is highlighted.
 //
 // setApplyOnAccept(true) makes it react only when the entry is accepted:
 // Enter (which it takes, so a dialog's default button is not pressed) or

@@ -151,6 +151,7 @@ class RecordListModel : public QAbstractTableModel {
   std::unique_ptr<ledra::Browse> browse_;
   RowColour rowColour_;
   mutable long count_ = -1;  // -1: not read since the last reload
+  bool filtered_ = false;
   mutable std::vector<std::unique_ptr<Page>> cache_;  // most recently used last
   mutable ledra::Status lastError_;
   std::vector<ledra::FileId> openedLookups_;
