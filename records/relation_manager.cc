@@ -14,30 +14,34 @@ void RelationManager::fill() {
   filled_ = true;
 }
 
-int RelationManager::open(int flag) { return openInPass(++passCounter, flag == 0); }
-
-int RelationManager::openInPass(long pass, bool physical) {
-  lastPass_ = pass;
-  int level = me_->open();
-  if (level == 0 && physical) level = me_->useFile();
-  if (!filled_) fill();
-  std::vector<int> added;
-  for (std::size_t i = 0; i < relations_.size(); ++i) {
-    RelationManager& other = relate(relations_[i].file);
-    if (other.lastPass_ == pass) continue;
-    (void)other.openInPass(pass, false);
-    added.push_back(static_cast<int>(i));
-  }
-  added_.push_back(std::move(added));
+int RelationManager::open(int flag) {
+  std::vector<FileManager*> counted;
+  const int level = openInPass(++passCounter, flag == 0, counted);
+  opens_.push_back(std::move(counted));
   return level;
 }
 
+int RelationManager::openInPass(long pass, bool physical, std::vector<FileManager*>& counted) {
+  lastPass_ = pass;
+  int level = me_->open();
+  counted.push_back(me_);
+  if (level == 0 && physical) level = me_->useFile();
+  if (!filled_) fill();
+  for (const Related& r : relations_) {
+    RelationManager& other = relate(r.file);
+    if (other.lastPass_ != pass) (void)other.openInPass(pass, false, counted);
+  }
+  return level;
+}
+
+// The uses an open counted are kept with the object that was opened, so a
+// close gives back exactly what one of its own opens took, however the opens
+// and closes of different objects interleave.
 int RelationManager::close(int) {
-  (void)me_->close();
-  if (added_.empty()) return 0;
-  std::vector<int> added = std::move(added_.back());
-  added_.pop_back();
-  for (int i : added) (void)relate(relations_[i].file).close(1);
+  if (opens_.empty()) return me_->close();
+  const std::vector<FileManager*> counted = std::move(opens_.back());
+  opens_.pop_back();
+  for (FileManager* f : counted) (void)f->close();
   return 0;
 }
 

@@ -137,7 +137,7 @@ class RelationManager {
   bool relationsFilled() const { return filled_; }
 
  private:
-  int openInPass(long pass, bool physical);
+  int openInPass(long pass, bool physical, std::vector<FileManager*>& counted);
   void fill();
 
   FileManager* me_;
@@ -145,7 +145,7 @@ class RelationManager {
   std::vector<Related> relations_;
   bool filled_ = false;
   long lastPass_ = 0;
-  std::vector<std::vector<int>> added_;  // per outstanding open: related entries it opened
+  std::vector<std::vector<FileManager*>> opens_;  // per outstanding OPEN: every use it counted
 };
 
 }  // namespace ledra

@@ -279,6 +279,30 @@ TEST_F(Access, RelationObjectCountsEachRelatedFileOncePerPass) {
   EXPECT_FALSE(access(FileId::CONTACT).physicallyOpen());
 }
 
+TEST_F(Access, RelationObjectCloseUndoesItsOwnOpenWhenOpensDoNotNest) {
+  auto counts = [] {
+    std::vector<int> c;
+    for (int i = 0; i < kFileCount; ++i) c.push_back(access(static_cast<FileId>(i)).opened());
+    return c;
+  };
+  RelationManager& contact = relate(FileId::CONTACT);
+  RelationManager& group = relate(FileId::GRUP_KONTAK);
+  ASSERT_EQ(group.open(0), 0);
+  const std::vector<int> groupAlone = counts();
+  EXPECT_EQ(group.close(0), 0);
+  ASSERT_EQ(counts(), std::vector<int>(kFileCount, 0));
+
+  // CONTACT first, then the group file; CONTACT closes first.
+  ASSERT_EQ(contact.open(0), 0);
+  ASSERT_EQ(group.open(0), 0);
+  EXPECT_EQ(contact.close(0), 0);
+  EXPECT_EQ(counts(), groupAlone);
+  EXPECT_EQ(group.close(0), 0);
+  EXPECT_EQ(counts(), std::vector<int>(kFileCount, 0));
+  EXPECT_FALSE(access(FileId::CONTACT).physicallyOpen());
+  EXPECT_FALSE(access(FileId::GRUP_KONTAK).physicallyOpen());
+}
+
 TEST(Module, StartingWithoutObjectsKeepsTheModulesOwn) {
   // Start and stop are once per process: this runs in a child of its own.
   pid_t pid = fork();
