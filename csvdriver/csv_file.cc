@@ -24,6 +24,8 @@
 namespace delimo {
 namespace {
 
+constexpr char kCtrlZ = 26;
+
 Status fileNotOpen() { return {37, "File Not Open"}; }
 Status accessDenied() { return {5, "Access Denied"}; }
 
@@ -119,13 +121,20 @@ struct CsvFile::Impl {
     }
   }
 
-  // Text after a Ctrl-Z is never read, and a record added behind it would be
-  // lost, so the added records take its place (as DOS programs did).
-  Status dropTextAfterCtrlZ() {
+  // A file that ends in Ctrl-Z marks (as DOS programs wrote them) would hide
+  // every record added behind them, so the added records take their place.
+  // A Ctrl-Z with other bytes after it is not an end mark of ours to drop:
+  // those bytes stay, and the records are added behind them.
+  Status dropFinalCtrlZ() {
     if (rawDataEnd >= rawSize) return Status::Ok();
     struct stat st;
     if (::fstat(fd, &st) != 0) return fromErrno(errno);
-    if (st.st_size == rawSize && ::ftruncate(fd, rawDataEnd) != 0) return accessDenied();
+    if (st.st_size != rawSize) return Status::Ok();
+    std::string tail(static_cast<std::size_t>(rawSize - rawDataEnd), '\0');
+    if (::pread(fd, tail.data(), tail.size(), rawDataEnd) != static_cast<ssize_t>(tail.size()))
+      return fromErrno(errno);
+    if (tail.find_first_not_of(kCtrlZ) != std::string::npos) return Status::Ok();
+    if (::ftruncate(fd, rawDataEnd) != 0) return accessDenied();
     restamp();
     return Status::Ok();
   }
@@ -223,7 +232,7 @@ Status CsvFile::add(const std::vector<std::string>& values) {
   const std::string& text = impl_->cursor.text();
   if (!text.empty() && text.back() != '\n') line = "\r\n";
   if (Status s = formatRecord(fields_, values, line); !s.ok()) return s;
-  if (Status s = impl_->dropTextAfterCtrlZ(); !s.ok()) return s;
+  if (Status s = impl_->dropFinalCtrlZ(); !s.ok()) return s;
   const std::string bytes = encodeForFile(line, impl_->encoding);
   const std::size_t textBefore = text.size();
   // Bytes a failed flush left waiting go out first, keeping the file's order.

@@ -285,6 +285,17 @@ TEST_F(CsvFileTest, AddReplacesTheTextAfterAnEndOfFileCtrlZ) {
   EXPECT_EQ(readAll(again).size(), 2u);
 }
 
+TEST_F(CsvFileTest, AddKeepsTheBytesAfterACtrlZInsideTheFile) {
+  // Only a Ctrl-Z at the very end is an end-of-file mark that an add may
+  // replace; one with text behind it leaves that text where it is.
+  const std::string before = "a,1,x\r\n\x1A" "b,2,y\r\n";
+  writeFile(before);
+  CsvFile f(kContact);
+  ASSERT_TRUE(f.open(path_, OpenMode::ReadWrite, false, false).ok());
+  ASSERT_TRUE(f.add({"c", "3", "z"}).ok());
+  EXPECT_EQ(fileBytes(), before + "\"c\",\"3\",\"z\"\r\n");
+}
+
 TEST_F(CsvFileTest, AByteOrderMarkIsSkippedAndKept) {
   writeFile("\xEF\xBB\xBFNama,Alamat,No HP\n");
   CsvFile f(kContact);
