@@ -46,26 +46,69 @@ std::string oneLine(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+bool isAsciiAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+char upperAscii(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Commands whose arguments carry a PIN, PUK or password, by the start of
+// their name: +CPIN/+CPIN2, +CPWD, +CLCK, +CSIM (a raw SIM command can
+// verify a PIN) and vendor forms with another prefix (^CPIN on Huawei,
+// *EPIN on Sony Ericsson).
+bool secretName(std::string_view name) {
+  for (std::string_view start : {"CPIN", "CPWD", "CLCK", "CSIM", "EPIN"})
+    if (name.substr(0, start.size()) == start) return true;
+  return false;
+}
+
+}  // namespace
+
+// Phones ignore blanks in a command line (outside quotes) and take names in
+// any letter case, so "at + cpin = 12 34" gives the PIN 1234: a command is
+// found by its prefix character and name in any case with blanks around
+// them, and everything after its "=" up to the end of the command - a line
+// end, a ";" outside quotes, or the log's " -> " between a command and its
+// answer - becomes ****. An argument that already starts with **** and a
+// blank is left alone, so that a text composed around a masked command
+// ("did not answer AT+CPIN=**** in time") keeps its words when masked again.
 std::string maskSecrets(std::string_view text) {
-  std::string out(text);
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* cmd : {"+CPIN=", "+CPWD=", "+CLCK=", "+CPIN2="}) {
-    std::size_t pos = 0;
-    while ((pos = upper.find(cmd, pos)) != std::string::npos) {
-      const std::size_t start = pos + std::strlen(cmd);
-      std::size_t end = start;
-      // Up to the end of the command: a line end, a ';' or a blank outside quotes.
-      bool quoted = false;
-      while (end < out.size() && out[end] != '\r' && out[end] != '\n' &&
-             (quoted || (out[end] != ';' && out[end] != ' '))) {
-        if (out[end] == '"') quoted = !quoted;
-        ++end;
-      }
-      out.replace(start, end - start, "****");
-      upper.replace(start, end - start, "****");
-      pos = start + 4;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  const auto skipBlanks = [&](std::size_t p) {
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    return p;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c != '+' && c != '^' && c != '*' && c != '$' && c != '%') {
+      out += c;
+      ++i;
+      continue;
     }
+    std::size_t p = skipBlanks(i + 1);
+    std::string name;
+    while (p < text.size() && isAsciiAlnum(text[p])) name += upperAscii(text[p++]);
+    p = skipBlanks(p);
+    if (!secretName(name) || p >= text.size() || text[p] != '=') {
+      out += c;
+      ++i;
+      continue;
+    }
+    ++p;  // past "="
+    std::size_t end = p;
+    bool quoted = false;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+      if (text[end] == '"') quoted = !quoted;
+      if (!quoted && (text[end] == ';' || text.substr(end, 4) == " -> ")) break;
+      ++end;
+    }
+    out.append(text.substr(i, p - i));
+    const std::size_t argument = skipBlanks(p);
+    const bool alreadyMasked =
+        text.substr(argument, 4) == "****" && (argument + 4 >= end || text[argument + 4] == ' ');
+    out += alreadyMasked ? text.substr(p, end - p) : std::string_view("****");
+    i = end;
   }
   return out;
 }
@@ -73,8 +116,16 @@ std::string maskSecrets(std::string_view text) {
 ModemError ComponentLog::setFolder(std::string_view folder) {
   path_.clear();
   if (folder.empty()) return ModemError::make(kLogFailure, "no log folder given");
+  // Every folder made on the way is the owner's only (mkdir -p -m 0700).
   std::error_code ec;
-  fs::create_directories(fs::path(folder), ec);
+  fs::path sofar;
+  for (const fs::path& part : fs::path(folder)) {
+    sofar /= part;
+    if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
+      ec.assign(errno, std::generic_category());
+      break;
+    }
+  }
   if (ec || !fs::is_directory(fs::path(folder)))
     return ModemError::make(kLogFailure, "cannot use log folder " + std::string(folder) + ": " +
                                              (ec ? ec.message() : "not a folder"));

@@ -4,9 +4,9 @@
 // kind is "event" (connection, errors) or "at" (a command and its answer).
 // Line breaks inside a row are written as \r and \n so that one row is one
 // line. Log type 0 writes nothing, 1 events, 2 events and AT traffic.
-// Secrets never reach the file: the argument of AT+CPIN=, AT+CPWD= and
-// AT+CLCK= is replaced by **** (maskSecrets). The file is readable by its
-// owner only.
+// Secrets never reach the file: every argument of a command that carries a
+// PIN, PUK or password is replaced by **** (maskSecrets). The file and the
+// folders made for it are the owner's only.
 #pragma once
 
 #include <string>
@@ -23,7 +23,7 @@ class ComponentLog {
  public:
   static constexpr const char* kFileName = "smsmodem.log";
 
-  // Creates the folder when missing (owner-only).
+  // Creates the folder and its missing parents (mode 0700) when missing.
   ModemError setFolder(std::string_view folder);
   void setType(int type) { type_ = type; }
   int type() const { return type_; }

@@ -163,6 +163,7 @@ CommandResult SmsModem::run(const std::string& command, int timeoutMs) {
 }
 
 bool SmsModem::fail(ModemError e) {
+  e.description = maskSecrets(e.description);  // answers may echo a command with its PIN
   log_.event("error " + std::to_string(e.code) + ": " + e.description);
   error_ = std::move(e);
   return false;

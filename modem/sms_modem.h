@@ -94,7 +94,10 @@ class SmsModem {
   // --- outcome ---
   const ModemError& error() const { return error_; }
   void clearError() { error_ = ModemError::none(); }
-  void setError(ModemError e) { error_ = std::move(e); }
+  void setError(ModemError e) {
+    e.description = maskSecrets(e.description);  // a refused call text may hold a PIN
+    error_ = std::move(e);
+  }
 
   // --- for tests and benchmarks ---
   void setTimeouts(const Timeouts& t) { timeouts_ = t; }

@@ -24,6 +24,24 @@ TEST(MaskSecrets, PinsAndPasswordsNeverShow) {
       {"AT+CPIN? -> +CPIN: SIM PIN", "AT+CPIN? -> +CPIN: SIM PIN"},
       {"AT+CPIN=\"12 34\" -> ERROR", "AT+CPIN=**** -> ERROR"},
       {"AT+CSQ", "AT+CSQ"},
+      // Blanks anywhere, any letter case, vendor prefixes.
+      {"AT+CPIN =4321", "AT+CPIN =****"},
+      {"AT+CPIN= 4321", "AT+CPIN=****"},
+      {"AT+CPIN=12 34", "AT+CPIN=****"},
+      {"AT+CPWD = \"SC\",\"4321\",\"9999\"", "AT+CPWD =****"},
+      {"AT+CLCK=\"SC\",0,\"4321\"", "AT+CLCK=****"},
+      {"at + cpin = \"4321\"", "at + cpin =****"},
+      {"AT^CPIN=\"4321\"", "AT^CPIN=****"},
+      {"AT^cpin=\"PUK\",\"12345678\",\"4321\"\r\nOK", "AT^cpin=****\r\nOK"},
+      {"AT*EPIN=\"4321\"", "AT*EPIN=****"},
+      {"AT+CPIN2=8765", "AT+CPIN2=****"},
+      {"AT+CSIM=18,\"0020000108313233340000FFFF\"", "AT+CSIM=****"},
+      {"AT+CSQ;+CPIN=\"4321\";+CREG?", "AT+CSQ;+CPIN=****;+CREG?"},
+      {"AT+CPIN=\"12;34\";+CREG?", "AT+CPIN=****;+CREG?"},
+      {"AT+CPINR=\"SIM PIN\"", "AT+CPINR=****"},
+      {"the phone did not answer AT+CPIN=**** in time", "the phone did not answer AT+CPIN=**** in time"},
+      {"AT+CLCK? -> +CLCK: 0", "AT+CLCK? -> +CLCK: 0"},
+      {"AT+CMGS=25", "AT+CMGS=25"},
   };
   for (const auto& c : cases) EXPECT_EQ(maskSecrets(c.in), c.out) << c.in;
 }

@@ -86,8 +86,8 @@ class ScriptedSession : public ::testing::Test {
   }
   std::string call(const std::string& text) { return object_->call(text); }
   std::string code() { return call("getErrorcode()"); }
-  std::string logText() {
-    std::ifstream in(dir_ / "smsmodem.log");
+  std::string logText(const fs::path& folder = {}) {
+    std::ifstream in((folder.empty() ? dir_ : folder) / "smsmodem.log");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -187,6 +187,30 @@ TEST_F(ScriptedSession, PinIsGivenAndNeverLogged) {
   EXPECT_EQ(log.find("1234"), std::string::npos);
   EXPECT_EQ(fs::status(dir_ / "smsmodem.log").permissions() & fs::perms::others_read,
             fs::perms::none);
+}
+
+TEST_F(ScriptedSession, SecretsTypedInTheTerminalNeverShow) {
+  start();
+  const fs::path logFolder = dir_ / "state" / "tirva";
+  EXPECT_EQ(call("setLogType(2)"), "1");
+  EXPECT_EQ(call("setLogFolder(" + automation::quotedText(logFolder.string()) + ")"), "1");
+  ASSERT_EQ(call("Connect()"), "1");
+  // The phone answers ERROR to each, so each also becomes the error text.
+  for (const char* command : {"AT+CPIN =4321", "AT+CPIN= 4321", "AT+CPWD = \"SC\",\"4321\",\"9999\"",
+                              "AT+CLCK=\"SC\",0,\"4321\"", "AT^CPIN=\"4321\"", "at+cpin=43 21"}) {
+    call("SetCommand(" + automation::quotedText(command) + ")");
+    const std::string description = call("getErrorDescription()");
+    EXPECT_NE(description.find("****"), std::string::npos) << command;
+    EXPECT_EQ(description.find("4321"), std::string::npos) << command;
+    EXPECT_EQ(description.find("43 21"), std::string::npos) << command;
+  }
+  EXPECT_EQ(call("SetCommand(\"AT+CPIN=4321\", 1)"), "ERROR");  // a call text of the wrong form
+  EXPECT_EQ(call("getErrorDescription()").find("4321"), std::string::npos) << call("getErrorDescription()");
+  const std::string log = logText(logFolder);
+  EXPECT_NE(log.find("AT+CPWD =****"), std::string::npos);
+  for (const char* secret : {"4321", "9999", "43 21"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  for (const fs::path& folder : {logFolder, logFolder.parent_path()})
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
 }
 
 TEST_F(ScriptedSession, WrongPinIsTriedOnlyOnce) {
