@@ -12,11 +12,14 @@
 
 #include "halvo/sysinfo.h"
 #include "ledra/globals.h"
+#include "text/utf8.h"
 
 namespace fs = std::filesystem;
 
 namespace tirva {
 namespace {
+
+constexpr const char* kLogName = "tirva.log";
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -156,6 +159,16 @@ FolderResult settleProgramFolder(const std::string& folderName, const std::strin
   if (folder.filename().empty() && folder != folder.root_path())
     folder = folder.parent_path();  // "/a/b/" is "/a/b"
   r.folder = folder.string();
+  // The program names its log (and other files) by full path in globals
+  // of a fixed width; a longer name would be cut to a path outside the folder.
+  const std::size_t longest = text::countChars(r.folder + "/" + kLogName);
+  if (longest > ledra::glo::LOG_PROGRAM.maxChars()) {
+    r.error = "Folder program " + r.folder + " terlalu panjang: nama berkas di dalamnya menjadi " +
+              std::to_string(longest) + " karakter, paling banyak " +
+              std::to_string(ledra::glo::LOG_PROGRAM.maxChars()) +
+              ". Pilih folder dengan nama lebih pendek (TIRVA_HOME).";
+    return r;
+  }
   if (!makeFolders(folder, r.error)) return r;
   copyShipped(shipped, folder, r.warning);
   if (::mkdir((folder / "data").c_str(), 0700) != 0 && errno != EEXIST)
@@ -171,7 +184,7 @@ FolderResult settleProgramFolder(const std::string& folderName, const std::strin
   }
   r.moved = !knowBefore || !fs::equivalent(before, folder, ec) || ec;
   ledra::glo::APPPATH = r.folder;
-  if (r.moved) ledra::glo::LOG_PROGRAM = r.folder + "/tirva.log";
+  if (r.moved) ledra::glo::LOG_PROGRAM = r.folder + "/" + kLogName;
   r.ok = true;
   return r;
 }

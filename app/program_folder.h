@@ -34,7 +34,9 @@ std::string programFolderPath();
 // to the running program, e.g. /proc/self/exe resolved).
 std::string shippedFilesFolder(const std::string& executable);
 
-// Creates the folder when missing, copies the missing shipped files from
+// Refuses (error, nothing made) a folder whose log path "<folder>/tirva.log"
+// would be longer than the path globals hold (254 characters). Otherwise
+// creates the folder when missing, copies the missing shipped files from
 // `shipped` (a missing shipped folder copies nothing), creates "data", makes
 // the folder the working directory, sets GLO:APPPATH to it and, only when
 // the working directory moved, GLO:LOG_PROGRAM to <folder>/tirva.log.

@@ -160,5 +160,30 @@ TEST_F(Settle, AFolderThatCannotBeMadeIsAClearError) {
   EXPECT_TRUE(fs::equivalent(fs::current_path(), before_));
 }
 
+TEST_F(Settle, AFolderTooLongForTheLogPathIsRefusedWithAClearMessage) {
+  // "<folder>/tirva.log" may be 254 characters; one more would be cut.
+  const std::string base = tmp_.string() + "/";
+  const auto folderOf = [&](std::size_t logPathLength) {
+    std::string name = base;
+    while (name.size() + 1 + 9 < logPathLength) name += std::string(std::min<std::size_t>(100, logPathLength - 10 - name.size()), 'p') + "/";
+    name.pop_back();
+    return name;
+  };
+  const std::string fits = folderOf(254), tooLong = folderOf(255);
+  ASSERT_EQ(fits.size() + 10, 254u);
+  ASSERT_EQ(tooLong.size() + 10, 255u);
+
+  const FolderResult refused = settleProgramFolder(tooLong, share());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("terlalu panjang"), std::string::npos) << refused.error;
+  EXPECT_NE(refused.error.find("255"), std::string::npos) << refused.error;
+  EXPECT_FALSE(fs::exists(tooLong));
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), before_));
+
+  const FolderResult r = settleProgramFolder(fits, share());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(ledra::glo::LOG_PROGRAM, fits + "/tirva.log");
+}
+
 }  // namespace
 }  // namespace tirva
