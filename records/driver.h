@@ -32,6 +32,10 @@ class Driver {
   virtual Status rebuildKeys(const std::string& path) { return Status::Ok(); }
   // Rebuilds the keys of the open file.
   virtual Status rebuildOpenKeys() { return Status::Error(kNotSupported, errorText(kNotSupported)); }
+  // Ends, before a close, the batch this driver began: the writes are
+  // committed, or on failure given up and the failure returned (the close
+  // itself cannot fail).
+  virtual Status endBatch() { return flush(); }
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
 

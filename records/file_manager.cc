@@ -54,6 +54,7 @@ int FileManager::open() {
   if (!initialized_) setUp();
   if (!lazyOpen_ && opened_ == 0 && !physical_) {
     int level = openPhysical();
+    if (refused_) ++opened_;  // the CLOSE that follows stays balanced
     if (level != 0 && !physical_) return level;
   }
   ++opened_;
@@ -61,9 +62,14 @@ int FileManager::open() {
 }
 
 int FileManager::close() {
-  if (opened_ > 0 && --opened_ == 0 && physical_) {
-    driver_->close();
+  if (opened_ > 0 && --opened_ == 0) {
+    if (physical_) {
+      // A batch that cannot be committed is lost: say so, like any failed write.
+      if (Status s = driver_->endBatch(); !s.ok()) (void)report(6, s);
+      driver_->close();
+    }
     physical_ = false;
+    refused_ = false;
   }
   return 0;
 }
@@ -73,6 +79,7 @@ int FileManager::useFile() {
   if (!initialized_) setUp();
   if (opened_ > 0) {
     if (physical_) return 0;
+    if (refused_) return LevelNotify;  // told once already
     inUseFile_ = true;
     int level = openPhysical();
     inUseFile_ = false;
@@ -123,6 +130,12 @@ int FileManager::openPhysical() {
           break;
         }
         return report(26, s);
+      case kStoreError:
+        if (s.fileCode != kStoreUnsafeFile) return report(26, s);
+        // A file that is not safe to use is left alone, and the program
+        // goes on without it.
+        refused_ = true;
+        return report(21, s);
       case kKeyRebuildNeeded: {
         (void)report(30, s);
         Status r = driver_->rebuildKeys(name);

@@ -33,6 +33,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -137,6 +138,7 @@ struct Database {
   int sharedUsers = 0;
   long generation = 0;  // bumped by every write: live read statements restart
   bool inBatch = false;
+  bool scrubAfterCommit = false;  // the open batch deleted records: clear the log when it commits
   std::recursive_mutex mutex;
 };
 
@@ -239,9 +241,10 @@ Status checkKeys(sqlite3* db, const FileDecl& d) {
 }
 
 // Drops and recreates every key of the table. When the damaged index pages
-// cannot even be freed, the keys are taken out of the schema, VACUUM rebuilds
-// the file from the table alone (leaving the spoilt pages behind), and the
-// keys are made again from the records.
+// cannot even be freed, the keys are taken out of the schema (their spoilt
+// pages stay behind in the file, unused) and made again from the records.
+// A repair never runs VACUUM: it would renumber the rowids of records
+// behind deleted ones, and open access objects hold positions by rowid.
 Status rebuildKeysOn(sqlite3* db, const FileDecl& d) {
   std::string create;
   for (const KeyDecl& k : d.keys) create += indexSql(d, k) + ";";
@@ -250,18 +253,20 @@ Status rebuildKeysOn(sqlite3* db, const FileDecl& d) {
   int rc = exec(db, sql + create + "COMMIT;");
   if (rc == SQLITE_OK) return Status::Ok();
   exec(db, "ROLLBACK");
+  // Making the keys again changes the schema's version, so other
+  // connections reread it and never use the old pages either.
   char* q = sqlite3_mprintf(
+      "BEGIN IMMEDIATE;"
       "PRAGMA writable_schema=ON;"
       "DELETE FROM sqlite_master WHERE type = 'index' AND tbl_name = %Q AND sql IS NOT NULL;"
-      "PRAGMA writable_schema=OFF;",
+      "PRAGMA writable_schema=RESET;",
       d.table.c_str());
-  rc = exec(db, q);
+  rc = exec(db, q + create + "COMMIT;");
   sqlite3_free(q);
-  if (rc == SQLITE_OK) rc = exec(db, "VACUUM");
-  if (rc == SQLITE_OK) rc = exec(db, "BEGIN IMMEDIATE;" + create + "COMMIT;");
   if (rc != SQLITE_OK) {
     Status s = sqliteStatus(db, rc);
     exec(db, "ROLLBACK");
+    exec(db, "PRAGMA writable_schema=RESET");
     return Status::Store(s.fileCode, s.fileText);
   }
   return Status::Ok();
@@ -271,7 +276,26 @@ void configure(sqlite3* db) {
   registerCollation(db);
   sqlite3_busy_timeout(db, 5000);
   sqlite3_extended_result_codes(db, 1);
-  exec(db, "PRAGMA synchronous=FULL");
+  // Deleted texts are overwritten, not left in free pages: emptied means gone.
+  exec(db, "PRAGMA synchronous=FULL; PRAGMA secure_delete=ON");
+}
+
+// After records were deleted, the write-ahead log still holds the pages as
+// they were before: it is copied into the file and cut to nothing. A table
+// emptied altogether is also compacted, so the file shrinks; VACUUM is safe
+// only then, since it renumbers the rowids of the records it copies. Both
+// are best effort: a reader of another process can keep the log, and
+// another statement of this connection can keep VACUUM from running.
+void scrubDeletedRecords(Database& d, const FileDecl& decl) {
+  sqlite3_stmt* st = nullptr;
+  bool empty = false;
+  const std::string any = "SELECT NOT EXISTS (SELECT 1 FROM " + quote(decl.table) + ")";
+  if (sqlite3_prepare_v2(d.db, any.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    empty = sqlite3_column_int(st, 0) != 0;
+  sqlite3_finalize(st);
+  if (empty) exec(d.db, "VACUUM");
+  exec(d.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  d.generation++;
 }
 
 // Drops one user of `db` with `mode`; closes the connection with the last.
@@ -322,14 +346,32 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
+// Why the file at `sb` (from lstat) must not be opened, or "" when it may.
+// The records are private: a symbolic link could lead the writes anywhere, a
+// file of another user may be read by them, and a file others can read or
+// change gives the records away or lets them be altered.
+std::string unsafeFileReason(const struct stat& sb) {
+  if (S_ISLNK(sb.st_mode)) return "The file is a symbolic link; record files are opened only as themselves";
+  if (!S_ISREG(sb.st_mode)) return "The file is not a regular file";
+  if (sb.st_uid != geteuid()) return "The file belongs to another user (uid " + std::to_string(sb.st_uid) + ")";
+  if ((sb.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(sb.st_mode & 07777));
+    return std::string("Other users can read or change the file (mode ") + mode +
+           "); allow its owner only (chmod 600)";
+  }
+  return {};
+}
+
 // Finds or opens the shared connection of `path` and counts one user.
 Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, int waitSeconds, bool checkKeysToo,
                std::shared_ptr<Database>& out) {
   struct stat sb;
-  if (::stat(path.c_str(), &sb) != 0) {
+  if (::lstat(path.c_str(), &sb) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Status::Error(kFileNotFound, errorText(kFileNotFound));
     return {kAccessDenied, errorText(kAccessDenied), errno, std::strerror(errno)};
   }
+  if (std::string why = unsafeFileReason(sb); !why.empty()) return Status::Store(kStoreUnsafeFile, why);
   if (sb.st_size == 0)  // a creation that never finished: make it again
     return Status::Error(kFileNotFound, errorText(kFileNotFound));
   const std::string key = canonical(path);
@@ -361,9 +403,13 @@ Status acquire(const std::string& path, const FileDecl& decl, bool exclusive, in
   removeAbandonedDrafts(folder, name + ".new-");
   auto d = std::make_shared<Database>();
   d->path = key;
-  d->lockFd = ::open(key.c_str(), O_RDWR | O_CLOEXEC);
-  if (d->lockFd < 0) d->lockFd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC);
+  d->lockFd = ::open(key.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (d->lockFd < 0) d->lockFd = ::open(key.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (d->lockFd < 0) return {kAccessDenied, errorText(kAccessDenied), errno, std::strerror(errno)};
+  if (fstat(d->lockFd, &sb) != 0 || !unsafeFileReason(sb).empty()) {  // swapped since the first look
+    close(d->lockFd);
+    return Status::Store(kStoreUnsafeFile, "The file changed while it was being opened");
+  }
   if (!takeLock(d->lockFd, want, waitSeconds)) {
     close(d->lockFd);
     return {kAccessDenied, errorText(kAccessDenied), 0, "The file is in use by another process"};
@@ -502,9 +548,26 @@ class StoreDriver final : public Driver {
     return s;
   }
 
+  // Closing ends this declaration's batch. A commit that fails (a full
+  // disk) leaves the transaction open; it is rolled back so the connection
+  // can close, and the caller reports the loss.
+  Status endBatch() override {
+    if (!db_ || !db_->inBatch || !batchOwner_) return Status::Ok();
+    Status s = flush();
+    if (!s.ok()) {
+      std::lock_guard<std::recursive_mutex> g(db_->mutex);
+      if (!sqlite3_get_autocommit(db_->db)) exec(db_->db, "ROLLBACK");
+      db_->inBatch = false;
+      db_->scrubAfterCommit = false;
+      batchOwner_ = false;
+      db_->generation++;
+    }
+    return s;
+  }
+
   void close() override {
     if (!db_) return;
-    if (db_->inBatch && batchOwner_) (void)flush();  // closing ends this file's batch
+    (void)endBatch();  // FileManager::close ends it first and reports a failure
     finalizeAll();
     auto db = std::move(db_);
     db_.reset();
@@ -576,6 +639,7 @@ class StoreDriver final : public Driver {
     if (s.ok()) {
       if (sqlite3_changes(db_->db) == 0) return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
       lastRead_ = 0;
+      if (db_->inBatch) db_->scrubAfterCommit = true;
     }
     return s;
   }
@@ -589,6 +653,10 @@ class StoreDriver final : public Driver {
     Status s = finishWrite(st);
     lastRead_ = 0;
     pos_ = Pos::Start;
+    if (s.ok()) {
+      if (db_->inBatch) db_->scrubAfterCommit = true;
+      else scrubDeletedRecords(*db_, d_);
+    }
     return s;
   }
 
@@ -613,6 +681,10 @@ class StoreDriver final : public Driver {
     if (rc != SQLITE_OK) return sqliteStatus(db_->db, rc);
     db_->inBatch = false;
     batchOwner_ = false;
+    if (db_->scrubAfterCommit) {
+      db_->scrubAfterCommit = false;
+      scrubDeletedRecords(*db_, d_);
+    }
     return Status::Ok();
   }
 

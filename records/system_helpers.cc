@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 
+#include "halvo/sysinfo.h"
 #include "text/utf8.h"
 
 namespace ledra {
@@ -35,11 +36,6 @@ std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool isDirectory(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Letters, digits, "-", "_" and "." stand for themselves; every other byte
@@ -72,15 +68,11 @@ std::string encodeFileName(std::string_view name) {
   return out;
 }
 
+// The private temporary folder: in a folder others can write to, a file of
+// theirs under the lock's name would make every start say "already active".
 std::string lockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && isDirectory(runtime)) {
-    std::string folder = runtime;
-    if (folder.back() != '/') folder += '/';
-    return folder;
-  }
-  std::string temp = GETTEMPPATH();
-  return temp.empty() ? "/tmp/" : temp;
+  std::string folder = GETTEMPPATH();
+  return folder.empty() ? halvo::VUTEMPPATH() : folder;
 }
 
 }  // namespace
@@ -118,10 +110,8 @@ int ENDUNIQUE(UniqueHandle handle) {
 }
 
 std::string GETTEMPPATH() {
-  const char* env = std::getenv("TMPDIR");
-  std::string path = env && *env ? env : "/tmp";
-  if (path.back() != '/') path += '/';
-  if (text::countChars(path) > 260) return {};
+  std::string path = halvo::VUTEMPPATH();
+  if (path == "/" || text::countChars(path) > 260) return {};
   return path;
 }
 

@@ -31,9 +31,12 @@ std::string VUCOMPUTERNAME();
 std::int64_t VUMEMORYTOTAL();
 std::int64_t VUMEMORYFREE();
 
-// The folder for temporary files: $TMPDIR when set and not empty, else
-// "/tmp"; always ending in exactly one "/" ("/x//" gives "/x/"). "/" when
-// no usable name remains.
+// The folder for temporary files, private to the user: the first of
+// $XDG_RUNTIME_DIR/tirva/, ${XDG_CACHE_HOME:-$HOME/.cache}/tirva/ and
+// ${TMPDIR:-/tmp}/tirva-<uid>/ that is (or can be made) a real folder of the
+// user with mode 0700 in a parent that others cannot change; it is created
+// when missing, and closed to others when found open. Ends in exactly one
+// "/". "/" when none can be used.
 std::string VUTEMPPATH();
 
 // The user's home folder: $HOME when set and not empty, else the home

@@ -55,7 +55,9 @@ class FileManager {
   // OPEN: one more use; with lazy open the physical open waits for the first
   // use. Returns a level (0 success).
   int open();
-  // CLOSE: one use less; the file is closed when the count reaches 0. Always 0.
+  // CLOSE: one use less; the file is closed when the count reaches 0, ending
+  // a batch begun through this object first (a commit that fails there is
+  // reported as error 6, and the batch is lost). Always 0.
   int close();
   // Use check: runs the set-up, opens physically when counted open. Returns a
   // level; error 42 when the file was never opened.
@@ -111,6 +113,7 @@ class FileManager {
   bool initialized_ = false;
   bool inUseFile_ = false;
   bool physical_ = false;
+  bool refused_ = false;  // the file was found unsafe; uses go quietly unserved until the last CLOSE
   int currentMode_ = 0;
   int primaryKey_ = 0;
 };

@@ -26,6 +26,7 @@ inline constexpr int kStoreError = 90;          // see fileCode/fileText
 // The store's own codes for failures that are not SQLite's.
 inline constexpr int kStoreWrongOwner = 1001;  // made under another owner password
 inline constexpr int kStoreNotOurs = 1002;     // a database, but not a record file of ours
+inline constexpr int kStoreUnsafeFile = 1003;  // a link, another user's file, or open to others: not opened
 
 struct [[nodiscard]] Status {
   int code = kNoError;

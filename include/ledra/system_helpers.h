@@ -14,7 +14,7 @@ using UniqueHandle = std::int64_t;
 
 // Single-instance test for `name` (blanks around it are ignored). Takes an
 // exclusive lock on a file named after the name followed by "_UEvent" in
-// $XDG_RUNTIME_DIR (else the temporary folder of GETTEMPPATH) and returns
+// the user's private temporary folder (halvo::VUTEMPPATH) and returns
 // a non-zero handle that holds it until ENDUNIQUE or the end of the
 // process. Returns 0 when another holder exists - another process, or an
 // earlier call of this process that has not been ended - or when the lock
@@ -26,9 +26,10 @@ UniqueHandle BEGINUNIQUE(std::string_view name);
 // success, -1 for a handle that is not (or no longer) held.
 int ENDUNIQUE(UniqueHandle handle);
 
-// The user's temporary folder ($TMPDIR when set and not empty, else /tmp),
-// ending with "/" so that a file name can be appended directly; the empty
-// text when the result would be longer than 260 characters.
+// The user's private temporary folder (halvo::VUTEMPPATH: mode 0700, made
+// when missing), ending with "/" so that a file name can be appended
+// directly; the empty text when there is none or it would be longer than 260
+// characters.
 std::string GETTEMPPATH();
 
 // The file BEGINUNIQUE locks for `name` (exposed for tests and diagnostics).

@@ -772,7 +772,7 @@ TEST_F(WindowTest, TheSmsButtonCopiesTheContactsSentMessages) {
   }
   (void)tmp.close();
   EXPECT_EQ(copied, (std::vector<std::pair<long, std::string>>{{1, "satu"}, {3, "tiga"}}));
-  EXPECT_EQ(glo::SENT_ITEM_TMP.value().rfind(home_.string() + "/tmp/st", 0), 0u) << glo::SENT_ITEM_TMP.value();
+  EXPECT_EQ(glo::SENT_ITEM_TMP.value().rfind(home_.string() + "/tmp/tirva/st", 0), 0u) << glo::SENT_ITEM_TMP.value();
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -832,6 +832,7 @@ TEST_F(WindowTest, ADamagedDataFileIsReportedAndTheWindowStaysUsable) {
   Messages messages;
   const std::string garbage(4096, '\x5a');
   testsupport::writeFile("data/inbox.dat", garbage);
+  std::filesystem::permissions("data/inbox.dat", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   addContact(1, "Ani", "+6281111");
   openWindow();
   ASSERT_FALSE(display_.shown.empty());

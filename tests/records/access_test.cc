@@ -33,6 +33,25 @@ class Access : public WorkFolder {
     ASSERT_TRUE(f.flush().ok());
     (void)f.close();
   }
+  // Overwrites the leaf pages of one index of an INBOX file with junk.
+  static void spoilIndexLeaves(const char* path, const char* index) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path, &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    const std::string query = std::string("SELECT pageno FROM dbstat WHERE name = '") + index + "' ORDER BY pageno";
+    ASSERT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::vector<int> pages;
+    while (sqlite3_step(st) == SQLITE_ROW) pages.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_GT(pages.size(), 2u);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string junk(4096, '\x5A');
+    for (std::size_t i = 1; i < pages.size(); ++i) {  // leave the root, spoil the leaves
+      file.seekp(static_cast<std::streamoff>(pages[i] - 1) * 4096);
+      file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+  }
   static void sql(const char* path, const std::string& statement) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path, &db), SQLITE_OK);
@@ -88,10 +107,17 @@ TEST_F(Access, OpenFailuresReportTheirErrors) {
       {"missing config.dat is never created", [](const std::string&) {}, FileId::CONFIG, "File Access Error",
        "File CONFIG could not be opened"},
       {"not a database",
-       [](const std::string&) { std::ofstream("data/sent.dat") << "Name,Address\nthis is no database\n"; },
+       [](const std::string&) {
+         std::ofstream("data/sent.dat") << "Name,Address\nthis is no database\n";
+         std::filesystem::permissions("data/sent.dat", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+       },
        FileId::SENT_ITEM, "File Access Error", "not a record file"},
       {"a database that is not ours",
-       [](const std::string&) { sql("data/draft.dat", "CREATE TABLE DRAFT(x)"); }, FileId::DRAFT,
+       [](const std::string&) {
+         sql("data/draft.dat", "CREATE TABLE DRAFT(x)");
+         std::filesystem::permissions("data/draft.dat", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+       },
+       FileId::DRAFT,
        "File Access Error", "not a record file"},
       {"missing data folder", [](const std::string&) { std::filesystem::remove_all("data"); }, FileId::INBOX,
        "File Creation Error", "Error: (Path not found (3)) creating INBOX."},
@@ -132,6 +158,69 @@ TEST_F(Access, AnotherOwnerPasswordIsRefused) {
   EXPECT_EQ(n, 1);
 }
 
+TEST_F(Access, UnsafeRecordFilesAreRefusedWithANoticeNeverAFatalEnd) {
+  struct Case {
+    const char* name;
+    FileId file;
+    std::function<void()> prepare;
+    const char* textPart;
+  };
+  const Case cases[] = {
+      {"a symbolic link to a record file", FileId::TRASH,
+       [&] {
+         makeFile(FileId::TRASH);
+         std::filesystem::rename("data/trash.dat", "real.dat");
+         std::filesystem::create_symlink("../real.dat", "data/trash.dat");
+       },
+       "symbolic link"},
+      {"a link planted under a temporary file's name", FileId::INBOX_TMP,
+       [&] {
+         glo::INBOX_TMP = dir_ + "/it4711.tmp";
+         std::filesystem::create_symlink(dir_ + "/planted", dir_ + "/it4711.tmp");
+       },
+       "symbolic link"},
+      {"readable by others", FileId::INBOX,
+       [&] {
+         makeFile(FileId::INBOX);
+         std::filesystem::permissions("data/inbox.dat", std::filesystem::perms(0644));
+       },
+       "mode 0644"},
+      {"writable by the group", FileId::DRAFT,
+       [&] {
+         makeFile(FileId::DRAFT);
+         std::filesystem::permissions("data/draft.dat", std::filesystem::perms(0620));
+       },
+       "mode 0620"},
+      {"another user's file", FileId::SENT_ITEM,
+       [&] {
+         makeFile(FileId::SENT_ITEM);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown("data/sent.dat", 65534, 65534), 0);
+         }
+       },
+       "another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.textPart) == "another user" && ::geteuid() != 0) continue;  // needs a second user
+    c.prepare();
+    display_.shown.clear();
+    FileManager& f = access(c.file);
+    (void)f.open();
+    long n;
+    EXPECT_EQ(f.count(n).code, kFileNotOpen);
+    EXPECT_EQ(f.count(n).code, kFileNotOpen);  // told once, not at every use
+    ASSERT_EQ(display_.shown.size(), 1u);
+    EXPECT_EQ(display_.shown[0].title, "File Load Error");
+    EXPECT_NE(display_.shown[0].text.find(c.textPart), std::string::npos) << display_.shown[0].text;
+    EXPECT_EQ(display_.shown[0].text.find("end this application"), std::string::npos);
+    EXPECT_EQ(display_.ended, 0);
+    (void)f.close();
+    EXPECT_EQ(f.opened(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/planted"));  // nothing written through the link
+}
+
 TEST_F(Access, MissingKeyIsRebuiltAfterNotice) {
   makeFile(FileId::INBOX, 20);
   sql("data/inbox.dat", "DROP INDEX INBOX_INO_HANDPHONE");
@@ -162,28 +251,7 @@ TEST_F(Access, KeyThatCannotBeRebuiltIsFatal) {
 
 TEST_F(Access, DamagedIndexPagesAreRebuiltInUse) {
   makeFile(FileId::INBOX, 3000);
-  // Overwrite the pages of one index with junk.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open("data/inbox.dat", &db), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT pageno FROM dbstat WHERE name = 'INBOX_INO_HANDPHONE' ORDER BY pageno", -1,
-                               &st, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(db);
-  std::vector<int> pages;
-  while (sqlite3_step(st) == SQLITE_ROW) pages.push_back(sqlite3_column_int(st, 0));
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  ASSERT_GT(pages.size(), 2u);
-  {
-    std::fstream file("data/inbox.dat", std::ios::in | std::ios::out | std::ios::binary);
-    const std::string junk(4096, '\x5A');
-    for (std::size_t i = 1; i < pages.size(); ++i) {  // leave the root, spoil the leaves
-      file.seekp(static_cast<std::streamoff>(pages[i] - 1) * 4096);
-      file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    }
-  }
+  spoilIndexLeaves("data/inbox.dat", "INBOX_INO_HANDPHONE");
   FileManager& f = access(FileId::INBOX);
   ASSERT_EQ(f.open(), 0);
   ASSERT_TRUE(f.positionKeyStart(INB::INO_HANDPHONE).ok());
@@ -194,6 +262,37 @@ TEST_F(Access, DamagedIndexPagesAreRebuiltInUse) {
   EXPECT_EQ(read, 3000);
   EXPECT_EQ(titles(), std::vector<std::string>{"Invalid Key"});
   EXPECT_EQ(display_.ended, 0);
+}
+
+TEST_F(Access, KeyRepairKeepsRecordNumbersSoTheRetriedChangeHitsTheRecordRead) {
+  makeFile(FileId::INBOX, 3000);
+  // Deleted records leave gaps that renumbering would close.
+  sql("data/inbox.dat", "DELETE FROM INBOX WHERE ID BETWEEN 2 AND 10");
+  spoilIndexLeaves("data/inbox.dat", "INBOX_INO_HANDPHONE");
+  FileManager& f = access(FileId::INBOX);
+  ASSERT_EQ(f.open(), 0);
+  ASSERT_TRUE(f.positionStart().ok());
+  do {
+    ASSERT_TRUE(f.next().ok());
+  } while (f.buffer().number(INB::ID) != 100);
+  // The change must move the record's entry in the spoilt key: the key is
+  // repaired on the spot and the change made once more.
+  f.buffer().setText(INB::NO_HANDPHONE, "changed");
+  ASSERT_TRUE(f.change().ok());
+  EXPECT_EQ(titles(), std::vector<std::string>{"Invalid Key"});
+  (void)f.close();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("data/inbox.dat", &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ID, rowid FROM INBOX NOT INDEXED WHERE NO_HANDPHONE = 'changed'", -1,
+                               &st, nullptr),
+            SQLITE_OK);
+  std::vector<std::pair<long, long>> changed;
+  while (sqlite3_step(st) == SQLITE_ROW) changed.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)});
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  EXPECT_EQ(changed, (std::vector<std::pair<long, long>>{{100, 100}}));
 }
 
 TEST_F(Access, ExclusiveFileHeldElsewhereFallsBackToReadOnly) {

@@ -1,6 +1,9 @@
 // Record operations through the access objects on real SQLite files.
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fstream>
 
@@ -258,6 +261,89 @@ TEST_F(Store, BatchIsCommittedByFlushAndByClose) {
   long n = 0;
   ASSERT_TRUE(again.count(n).ok());
   EXPECT_EQ(n, 101);
+}
+
+TEST_F(Store, ACommitThatFailsAtCloseIsReported) {
+  FileManager& inbox = opened(FileId::INBOX);
+  addMessage(inbox, 1, 80000, 100, "081");
+  (void)inbox.close();
+  // In a child whose files may not grow (a full disk), closing must not
+  // report the lost batch as written.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (inbox.open() != 0 || !inbox.beginBatch().ok()) ::_exit(10);
+    for (int i = 2; i <= 40; ++i) addMessage(inbox, i, 80000, 100, std::string(40, '0'));
+    // The batch waits in memory; its commit must write more than one page to the log.
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    display_.shown.clear();
+    (void)inbox.close();
+    if (display_.shown.size() != 1) ::_exit(11);
+    if (display_.shown[0].title != "File Access Error") ::_exit(12);
+    if (display_.shown[0].text.find("INBOX could not be closed") == std::string::npos) ::_exit(13);
+    if (display_.ended != 0) ::_exit(14);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  long n = 0;
+  ASSERT_EQ(inbox.open(), 0);
+  ASSERT_TRUE(inbox.count(n).ok());
+  EXPECT_EQ(n, 1);
+}
+
+// The bytes of a record file and its write-ahead log, as a hex viewer sees them.
+std::string fileAndLogBytes(const std::string& path) {
+  std::string all;
+  for (const std::string& name : {path, path + "-wal"}) {
+    std::ifstream in(name, std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+TEST_F(Store, EmptiedAndDeletedTextsAreGoneFromTheFileAndItsLog) {
+  FileManager& inbox = opened(FileId::INBOX);
+  ASSERT_TRUE(inbox.beginBatch().ok());
+  for (int i = 1; i <= 400; ++i) {
+    RecordBuffer& b = inbox.buffer();
+    b.blank();
+    b.setNumber(INB::ID, i);
+    b.setText(INB::TEXT, "RAHASIA " + std::to_string(i) + std::string(300, '.'));
+    ASSERT_TRUE(inbox.add().ok());
+  }
+  ASSERT_TRUE(inbox.flush().ok());
+  ASSERT_NE(fileAndLogBytes("data/inbox.dat").find("RAHASIA 7."), std::string::npos);
+  ASSERT_TRUE(inbox.positionStart().ok());
+  do {
+    ASSERT_TRUE(inbox.next().ok());
+  } while (inbox.buffer().number(INB::ID) != 7);
+  ASSERT_TRUE(inbox.beginBatch().ok());
+  ASSERT_TRUE(inbox.remove().ok());
+  ASSERT_TRUE(inbox.flush().ok());
+  EXPECT_EQ(fileAndLogBytes("data/inbox.dat").find("RAHASIA 7."), std::string::npos);
+  EXPECT_NE(fileAndLogBytes("data/inbox.dat").find("RAHASIA 8."), std::string::npos);
+
+  struct stat before{};
+  ASSERT_EQ(::stat("data/inbox.dat", &before), 0);
+  ASSERT_TRUE(inbox.beginBatch().ok());
+  ASSERT_TRUE(inbox.empty().ok());
+  ASSERT_TRUE(inbox.flush().ok());
+  // Still open, as the program holds it.
+  EXPECT_EQ(fileAndLogBytes("data/inbox.dat").find("RAHASIA"), std::string::npos);
+  struct stat after{};
+  ASSERT_EQ(::stat("data/inbox.dat", &after), 0);
+  EXPECT_LT(after.st_size * 4, before.st_size);  // the file shrank
+  long n = -1;
+  ASSERT_TRUE(inbox.count(n).ok());
+  EXPECT_EQ(n, 0);
+  addMessage(inbox, 1, 80000, 100, "081");  // and it is usable as before
+  ASSERT_TRUE(inbox.count(n).ok());
+  EXPECT_EQ(n, 1);
 }
 
 TEST_F(Store, FilesArePlainSqliteOwnerOnly) {

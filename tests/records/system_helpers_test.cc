@@ -6,6 +6,7 @@
 #include "support/env_var.h"
 #include "support/temp_dir.h"
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,8 @@ TEST_F(UniqueTest, SecondCallInTheSameProcessGetsZero) {
   EXPECT_EQ(ledra::ENDUNIQUE(0), -1);
 }
 
-TEST_F(UniqueTest, LockFileLivesInTheRuntimeFolder) {
-  EXPECT_EQ(ledra::uniqueLockPath("tirva.exe"), dir_ + "/tirva.exe_UEvent.lock");
+TEST_F(UniqueTest, LockFileLivesInThePrivateFolderUnderTheRuntimeFolder) {
+  EXPECT_EQ(ledra::uniqueLockPath("tirva.exe"), dir_ + "/tirva/tirva.exe_UEvent.lock");
 }
 
 TEST_F(UniqueTest, AnyNameStaysInsideTheFolder) {
@@ -66,7 +67,7 @@ TEST_F(UniqueTest, AnyNameStaysInsideTheFolder) {
   std::string previous;
   for (const std::string& name : names) {
     const fs::path path = ledra::uniqueLockPath(name);
-    EXPECT_EQ(path.parent_path(), fs::path(dir_)) << name;
+    EXPECT_EQ(path.parent_path(), fs::path(dir_) / "tirva") << name;
     EXPECT_LE(path.filename().string().size(), 255u) << name;
     EXPECT_NE(path.string(), previous);  // distinct names, distinct files
     previous = path.string();
@@ -105,32 +106,41 @@ TEST_F(UniqueTest, AnotherProcessIsRefusedUntilTheHolderEnds) {
   EXPECT_EQ(ledra::ENDUNIQUE(h), 0);
 }
 
-TEST_F(UniqueTest, NoRuntimeFolderFallsBackToTemp) {
+TEST_F(UniqueTest, WithoutARuntimeFolderAnotherUsersLockFileInTheSharedTempFolderDoesNotMatter) {
+  // Without XDG_RUNTIME_DIR the lock used to be in /tmp, where a file of
+  // another user under its name kept every start out.
   EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  EnvVar cache("XDG_CACHE_HOME", dir_ + "/cache");
   EnvVar tmp("TMPDIR", dir_);
-  EXPECT_EQ(ledra::uniqueLockPath("x"), dir_ + "/x_UEvent.lock");
+  const std::string planted = dir_ + "/tirva.exe_UEvent.lock";
+  testsupport::writeFile(planted, "");
+  if (::geteuid() == 0) ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);  // nobody's
+  ASSERT_EQ(::chmod(planted.c_str(), 0444), 0);
+  EXPECT_EQ(ledra::uniqueLockPath("tirva.exe"), dir_ + "/cache/tirva/tirva.exe_UEvent.lock");
+  const ledra::UniqueHandle h = ledra::BEGINUNIQUE("tirva.exe");
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(ledra::ENDUNIQUE(h), 0);
 }
 
-TEST(GetTempPath, EndsWithSlashOrIsEmptyWhenTooLong) {
-  const std::string long259 = "/" + std::string(258, 'd');
+TEST(GetTempPath, IsThePrivateFolderOrEmptyWhenTooLong) {
+  testsupport::TempDir tmp("tirva-gettemp");
+  // A runtime folder whose private folder "<runtime>/tirva/" is 260 characters.
+  const std::string long253 = tmp.string() + "/" + std::string(252 - tmp.string().size(), 'd');
   struct Row {
-    std::optional<std::string> tmpdir;
+    std::string runtime;
     std::string expected;
   } rows[] = {
-      {std::nullopt, "/tmp/"},
-      {"", "/tmp/"},
-      {"/var/tmp", "/var/tmp/"},
-      {"/var/tmp/", "/var/tmp/"},
-      {long259, long259 + "/"},  // 260 characters: still fits
-      {"/ü", "/ü/"},
+      {tmp.string(), tmp.string() + "/tirva/"},
+      {tmp.string() + "/ü", tmp.string() + "/ü/tirva/"},
+      {long253, long253 + "/tirva/"},
+      {long253 + "d", ""},  // 261 characters
   };
   for (const Row& r : rows) {
-    EnvVar env("TMPDIR", r.tmpdir);
-    EXPECT_EQ(ledra::GETTEMPPATH(), r.expected) << r.tmpdir.value_or("(unset)");
+    fs::create_directories(r.runtime);
+    fs::permissions(r.runtime, fs::perms::owner_all);
+    EnvVar env("XDG_RUNTIME_DIR", r.runtime);
+    EXPECT_EQ(ledra::GETTEMPPATH(), r.expected) << r.runtime;
   }
-  const std::string long260 = long259 + "d";
-  EnvVar env("TMPDIR", long260);
-  EXPECT_EQ(ledra::GETTEMPPATH(), "");
 }
 
 }  // namespace

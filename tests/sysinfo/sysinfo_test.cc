@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -22,25 +23,76 @@ namespace {
 
 using testsupport::EnvVar;
 
-TEST(TempPath, EndsInExactlyOneSlash) {
-  struct Case {
-    std::optional<std::string> tmpdir;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"/x", "/x/"},
-      {"/x/", "/x/"},
-      {"/x//", "/x/"},
-      {"/var/tmp/a b", "/var/tmp/a b/"},
-      {"/", "/"},
-      {"///", "/"},
-      {"", "/tmp/"},  // empty counts as unset
-      {std::nullopt, "/tmp/"},
-  };
-  for (const auto& c : cases) {
-    EnvVar tmpdir("TMPDIR", c.tmpdir);
-    EXPECT_EQ(halvo::VUTEMPPATH(), c.expected) << (c.tmpdir ? "TMPDIR=" + *c.tmpdir : "TMPDIR unset");
+// The temporary folder: names of temporary files are easy to guess, so it
+// must be a folder nobody else can write to, read or swap.
+class TempPath : public ::testing::Test {
+ protected:
+  std::string mode(const std::string& path) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(st.st_mode & 07777));
+    return text;
   }
+  testsupport::TempDir tmp_{"halvo-temp"};
+  std::string root_ = tmp_.string();
+  EnvVar runtime_{"XDG_RUNTIME_DIR", root_ + "/run"};
+  EnvVar cache_{"XDG_CACHE_HOME", root_ + "/cache"};
+  EnvVar tmpdir_{"TMPDIR", root_ + "/shared"};
+};
+
+TEST_F(TempPath, IsAPrivateFolderUnderTheRuntimeFolder) {
+  ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/run/tirva/");
+  EXPECT_EQ(mode(root_ + "/run/tirva"), "700");
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/run/tirva/");  // found again
+}
+
+TEST_F(TempPath, WithoutARuntimeFolderIsUnderTheCacheFolder) {
+  EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/cache/tirva/");
+  EXPECT_EQ(mode(root_ + "/cache"), "700");  // made on the way
+  EXPECT_EQ(mode(root_ + "/cache/tirva"), "700");
+  EnvVar relative("XDG_RUNTIME_DIR", "run");  // relative: ignored
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/cache/tirva/");
+}
+
+TEST_F(TempPath, AFolderOpenToOthersIsClosedAndALinkOrAForeignFolderIsPassedOver) {
+  ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root_ + "/run/tirva").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((root_ + "/run/tirva").c_str(), 0777), 0);
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/run/tirva/");
+  EXPECT_EQ(mode(root_ + "/run/tirva"), "700");
+
+  // A link planted in its place leads elsewhere: the next folder is used.
+  ASSERT_EQ(rmdir((root_ + "/run/tirva").c_str()), 0);
+  ASSERT_EQ(mkdir((root_ + "/elsewhere").c_str(), 0777), 0);
+  ASSERT_EQ(symlink((root_ + "/elsewhere").c_str(), (root_ + "/run/tirva").c_str()), 0);
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/cache/tirva/");
+
+  // A runtime folder others can write to could have its entries swapped.
+  ASSERT_EQ(unlink((root_ + "/run/tirva").c_str()), 0);
+  ASSERT_EQ(chmod((root_ + "/run").c_str(), 0777), 0);
+  EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/cache/tirva/");
+
+  if (geteuid() == 0) {  // a folder of another user under the name
+    ASSERT_EQ(chmod((root_ + "/run").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root_ + "/run/tirva").c_str(), 0700), 0);
+    ASSERT_EQ(chown((root_ + "/run/tirva").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(halvo::VUTEMPPATH(), root_ + "/cache/tirva/");
+  }
+}
+
+TEST_F(TempPath, LastComesAFolderOfTheUserInTheSharedTemporaryFolder) {
+  EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+  EnvVar noCache("XDG_CACHE_HOME", std::nullopt);
+  testsupport::writeFile(root_ + "/file", "");
+  EnvVar noHome("HOME", root_ + "/file");  // no cache folder can be made under it
+  ASSERT_EQ(mkdir((root_ + "/shared").c_str(), 01777), 0);
+  ASSERT_EQ(chmod((root_ + "/shared").c_str(), 01777), 0);
+  const std::string mine = root_ + "/shared/tirva-" + std::to_string(geteuid());
+  EXPECT_EQ(halvo::VUTEMPPATH(), mine + "/");
+  EXPECT_EQ(mode(mine), "700");
 }
 
 TEST(StateFolder, MadePrivateUnderXdgStateHome) {
