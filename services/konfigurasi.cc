@@ -114,6 +114,7 @@ class KonfigurasiDialog : public QDialog {
     setWindowTitle("Konfigurasi");
     sheet_ = new QTabWidget(this);
     sheet_->setObjectName("SHEET");
+    sheet_->setUsesScrollButtons(false);  // all seven tabs in sight
     sheet_->addTab(connectionTab(), "Koneksi");
     sheet_->addTab(protectionTab(), "Proteksi");
     privacyPage_ = privacyTab();
@@ -170,8 +171,8 @@ class KonfigurasiDialog : public QDialog {
     form->addRow(labelFor(parity_, "Parity : "), parity_);
     form->addRow(labelFor(stopBits_, "Stop Bits :"), stopBits_);
     auto* note = new QLabel(
-        "Pengaturan port berlaku saat sambungan ke handphone dibuka berikutnya.\n"
-        "COM1, COM2, ... menunjuk ke perangkat di bagian [Ports] file Tirva.INI,\n"
+        "Pengaturan port berlaku saat sambungan ke handphone dibuka berikutnya. "
+        "COM1, COM2, ... menunjuk ke perangkat di bagian [Ports] file Tirva.INI, "
         "atau ke port serial ke-n yang ditemukan.",
         page);
     note->setObjectName("NOTE_KONEKSI");
@@ -259,6 +260,7 @@ class KonfigurasiDialog : public QDialog {
     deleteOnPhone_ = checkBox(page, "HAPUS_INBOX_HP_SINKRON", " Hapus SMS di inbox handphone ketika ");
     auto* prompt = labelFor(deleteOnPhone_, "melakukan sinkronisasi");
     auto* line = new QHBoxLayout;
+    line->setSpacing(0);  // the prompt reads on from the check box's text
     line->addWidget(deleteOnPhone_);
     line->addWidget(prompt);
     line->addStretch();
