@@ -3,6 +3,7 @@
 // of "&Simpan", what is written and which globals change, and "&Keluar".
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -360,6 +361,32 @@ TEST_F(Konfigurasi, ValuesOutsideTheListsAreKept) {
   });
   EXPECT_EQ(fenum::GET_KONFIGURASI(keys::COMPORT), "/dev/ttyUSB3");
   EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PARITY), "X");
+}
+
+// What a screen reader announces: every entry and list by its label, every
+// check box, radio button, button and tab by its text.
+TEST_F(Konfigurasi, EveryControlHasTheNameAScreenReaderAnnounces) {
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    const std::pair<const char*, const char*> named[] = {
+        {"PORT", "Port :"},         {"BAUDRATE", "Baud Rate :"},          {"DATABITS", "Data Bits :"},
+        {"STR_PARITY", "Parity :"}, {"STOPBITS", "Stop Bits :"},          {"PASSWORD", "Password :"},
+        {"KONFIRMASI_PASSWORD", "Konfirmasi :"},                          {"KATA_KUNCI", "Kata kunci untuk Enkripsi SMS :"},
+        {"SIM_PIN", "PIN :"},       {"OPT_CEK_PIN_YA", "SIM diproteksi dengan PIN"},
+        {"SIMPAN", "Simpan"},       {"HAPUS_INBOX_HP_SINKRON", "Hapus SMS di inbox handphone ketika"},
+    };
+    for (const auto& [name, text] : named) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QWidget>(w, name));
+      ASSERT_NE(a, nullptr) << name;
+      // Its own name, or (lists on Linux, whose name is the chosen entry) the
+      // label it is labelled by.
+      QStringList announced{a->text(QAccessible::Name).trimmed()};
+      for (const auto& [other, relation] : a->relations(QAccessible::Label))
+        announced << other->text(QAccessible::Name).trimmed();
+      EXPECT_TRUE(announced.contains(text)) << name << ": " << announced.join(" | ").toStdString();
+    }
+    testsupport::clickButton(w, "&Keluar");
+  });
 }
 
 TEST_F(Konfigurasi, F1OpensItsHelpPage) {
