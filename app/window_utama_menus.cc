@@ -62,7 +62,7 @@ void WindowUtama::buildMenus() {
   item(edit, "Copy", "EDITCOPY", {}, [] { copyFocused(false); });
   item(edit, "Paste", "EDITPASTE", {}, [] { copyFocused(true); });
   item(edit, "Mencari Data SMS", "EDITMENCARIDATA", QKeySequence(Qt::CTRL | Qt::Key_F));
-  item(edit, "Konfigurasi", "FILEKONFIGURASI");
+  item(edit, "Konfigurasi", "FILEKONFIGURASI", {}, [] { fenum::KONFIGURASI(); });
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   item(view, "Contact", "FILECONTACT", Qt::Key_F6, [this] { showFolder(Tab::Contact, true); });

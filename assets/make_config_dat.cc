@@ -1,71 +1,29 @@
-// make_config_dat SOURCE.ini OUTPUT: builds the shipped "config.dat" from its
-// readable source at build time.
+// make_config_dat OUTPUT: builds the shipped "config.dat" at build time.
 //
-// SOURCE holds "KEY = value" lines (blanks around both are dropped); lines
-// starting with ";" or "#" and "[section]" lines are skipped. Each pair
-// becomes one CONFIG record made through the record layer, so the file has
-// exactly the layout and owner password the program opens. OUTPUT is
-// replaced as a whole: the file is made in a fresh folder beside it and
-// renamed into place.
+// The file holds one CONFIG record per setting of the program's key table
+// (fenum::kSettings in fenum/config.h), each with its first-run value, made
+// through the record layer so that the file has exactly the layout and
+// owner password the program opens. OUTPUT is replaced as a whole: the file
+// is made in a fresh folder beside it and renamed into place.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "fenum/config.h"
 #include "ledra/layout.h"
 #include "ledra/module.h"
 #include "ledra/store.h"
-#include "text/ascii.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool readPairs(const std::string& path, std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "make_config_dat: cannot read " << path << "\n";
-    return false;
-  }
-  std::set<std::string> seen;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    const std::string t = text::trimmed(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') continue;
-    const auto eq = t.find('=');
-    if (eq == std::string::npos) {
-      std::cerr << path << ":" << number << ": expected KEY = value\n";
-      return false;
-    }
-    std::string key = text::trimmed(t.substr(0, eq));
-    if (key.empty() || key.size() > 20 || !seen.insert(key).second) {
-      std::cerr << path << ":" << number << ": empty, too long or repeated key \"" << key << "\"\n";
-      return false;
-    }
-    pairs.emplace_back(std::move(key), text::trimmed(t.substr(eq + 1)));
-  }
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: make_config_dat SOURCE.ini OUTPUT\n";
+  if (argc != 2) {
+    std::cerr << "usage: make_config_dat OUTPUT\n";
     return 2;
   }
-  std::vector<std::pair<std::string, std::string>> pairs;
-  if (!readPairs(argv[1], pairs)) return 1;
-
-  const fs::path output = fs::absolute(argv[2]);
+  const fs::path output = fs::absolute(argv[1]);
   const fs::path work = output.parent_path() / (output.filename().string() + ".work");
   std::error_code ec;
   fs::remove_all(work, ec);
@@ -87,12 +45,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   ledra::RecordBuffer& record = config.buffer();
-  for (const auto& [key, value] : pairs) {
+  for (const fenum::Setting* setting : fenum::kSettings) {
     record.blank();
-    record.setText(ledra::CONF::ID_CON, key);
-    record.setText(ledra::CONF::ID_VALUE, value);
+    record.setText(ledra::CONF::ID_CON, setting->key);
+    record.setText(ledra::CONF::ID_VALUE, setting->firstRun);
     if (ledra::Status s = config.add(); !s.ok()) {
-      std::cerr << "make_config_dat: adding " << key << ": " << s.text << " " << s.fileText << "\n";
+      std::cerr << "make_config_dat: adding " << setting->key << ": " << s.text << " " << s.fileText << "\n";
       return 1;
     }
   }

@@ -76,8 +76,26 @@ int checkPath(const std::string& path) {
   return 0;
 }
 
+// A page beside the shortcut named by a relative path ("help/Pengantar.htm",
+// the program's own help while it has no web site): its absolute path when it
+// is a readable regular file inside the shortcut's folder; "" otherwise. No
+// absolute path, no "..", no scheme: a shortcut cannot point anywhere else.
+std::string localPage(const std::string& shortcut, std::string_view relative) {
+  if (relative.empty() || relative.front() == '/' || relative.front() == '-' ||
+      relative.find(':') != std::string_view::npos)
+    return {};
+  const std::filesystem::path rel{std::string(relative)};
+  for (const auto& part : rel)
+    if (part == "..") return {};
+  std::error_code ec;
+  const std::filesystem::path page = std::filesystem::absolute(std::filesystem::path(shortcut), ec).parent_path() / rel;
+  if (ec || !std::filesystem::is_regular_file(page, ec) || access(page.c_str(), R_OK) != 0) return {};
+  return page.string();
+}
+
 // The address of an Internet shortcut's "URL=" line when it is an http,
-// https or mailto address; "" otherwise.
+// https or mailto address, or a local page beside it (localPage); ""
+// otherwise.
 std::string shortcutAddress(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
@@ -87,7 +105,7 @@ std::string shortcutAddress(const std::string& path) {
     const std::string_view url = trim(l.substr(4));
     if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") || startsWithNoCase(url, "mailto:"))
       return std::string(url);
-    return {};
+    return localPage(path, url);
   }
   return {};
 }

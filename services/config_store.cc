@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <variant>
 
 #include "fenum/config.h"
 #include "ledra/access.h"
@@ -24,6 +25,17 @@ namespace {
 
 constexpr std::size_t kKeyChars = 20;     // CONF:ID_CON
 constexpr std::size_t kValueChars = 254;  // CONF:ID_VALUE
+
+// Every key of the table fits CONF:ID_CON and names one setting only.
+constexpr bool keyTableSound() {
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    if (kSettings[i]->key.empty() || kSettings[i]->key.size() > kKeyChars) return false;
+    for (std::size_t j = i + 1; j < kSettings.size(); ++j)
+      if (kSettings[i]->key == kSettings[j]->key) return false;
+  }
+  return true;
+}
+static_assert(keyTableSound());
 
 // Blanks only: a key or value is a field's text, and field texts are padded
 // with blanks.
@@ -82,17 +94,6 @@ bool locate(ledra::FileManager& config, const std::string& key) {
   return trimBlanks(rec.textRef(ledra::CONF::ID_CON)) == key;
 }
 
-// A stored number: decimal text, blanks around it allowed; empty,
-// non-numeric or out-of-range text gives 0.
-std::int64_t number(std::string_view text) {
-  text = trimBlanks(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
-  return value;
-}
-
 std::string workingFolder() {
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();
@@ -100,6 +101,15 @@ std::string workingFolder() {
 }
 
 }  // namespace
+
+std::int64_t storedNumber(std::string_view text) {
+  text = trimBlanks(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return 0;
+  return value;
+}
 
 std::string GET_KONFIGURASI(std::string_view key) {
   const std::string workKey = workingKey(key);
@@ -133,25 +143,25 @@ void UPDATE_KONFIGURASI(std::string_view value, std::string_view key) {
   (void)config.close();
 }
 
+void setGlobal(const Setting& setting, std::string_view value) {
+  struct Assign {
+    std::string_view value;
+    void operator()(std::monostate) const {}
+    void operator()(ledra::BoundedText* text) const { *text = value; }
+    void operator()(std::int32_t* n) const {
+      const std::int64_t v = storedNumber(value);
+      *n = v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : 0;
+    }
+    // A byte keeps the low 8 bits of a larger number.
+    void operator()(std::uint8_t* n) const { *n = static_cast<std::uint8_t>(storedNumber(value) & 0xFF); }
+  };
+  std::visit(Assign{value}, setting.global);
+}
+
 void FILL_GLOBAL_VARIABEL() {
+  for (const Setting* setting : kSettings)
+    if (setting->filledAtLoad) setGlobal(*setting, GET_KONFIGURASI(*setting));
   namespace glo = ledra::glo;
-  glo::MODEM_PORT = GET_KONFIGURASI("COMPORT");
-  const std::int64_t baud = number(GET_KONFIGURASI("BAUDRATE"));
-  glo::MODEM_BAUDRATE = baud >= INT32_MIN && baud <= INT32_MAX ? static_cast<std::int32_t>(baud) : 0;
-  glo::MODEM_PARITY = GET_KONFIGURASI("PARITY");
-  // The data bits are one unsigned byte: a larger number keeps its low byte.
-  glo::MODEM_DATABITS = static_cast<std::uint8_t>(number(GET_KONFIGURASI("DATABITS")) & 0xFF);
-  glo::MODEM_STOPBITS = GET_KONFIGURASI("STOPBITS");
-  glo::USECTRLL = GET_KONFIGURASI("USECTRLL");
-  glo::EMPTY_INBOX = GET_KONFIGURASI("EMPTYINBOX");
-  glo::EMPTY_TERKIRIM = GET_KONFIGURASI("EMPTYSENT");
-  glo::EMPTY_TRASH = GET_KONFIGURASI("EMPTYTRASH");
-  glo::EMPTY_DRAFT = GET_KONFIGURASI("EMPTYDRAFT");
-  glo::WARNING_EMPTY = GET_KONFIGURASI("WARNEMPTY");
-  glo::ESCMINIMIZE = GET_KONFIGURASI("ESCMIN");
-  glo::KODE_ENKRIPSI = GET_KONFIGURASI("ENKRIPSISMS");
-  glo::HAPUS_INBOX_HP_SINKRON = GET_KONFIGURASI("HPSSMSINBX");
-  glo::SIM_PIN = GET_KONFIGURASI("SIMPIN");
   glo::LOG_PROGRAM = workingFolder() + "/tirva.log";
   glo::AKTIFITAS = 0;
   glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;

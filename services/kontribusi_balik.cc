@@ -69,7 +69,7 @@ class ContributionDialog : public QDialog {
 
 void KONTRIBUSI_BALIK() {
   ContributionDialog dialog;
-  framework::runModal(dialog, "KONTRIBUSI_BALIK", {.caption = {}, .helpTopic = "Pengantar.htm"});
+  framework::runModal(dialog, "KONTRIBUSI_BALIK", {.caption = {}, .helpTopic = "Tentang.htm"});
 }
 
 }  // namespace fenum

@@ -22,7 +22,7 @@ void PROGRESS(std::string_view message) {
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(bar);
   layout->addWidget(prompt);
-  framework::runModal(dialog, "PROGRESS");
+  framework::runModal(dialog, "PROGRESS", {.caption = {}, .helpTopic = "Pengantar.htm"});
 }
 
 }  // namespace fenum

@@ -82,7 +82,7 @@ class AboutDialog : public QDialog {
 
 void TENTANG_PROGRAM() {
   AboutDialog dialog;
-  framework::runModal(dialog, "TENTANG_PROGRAM", {.caption = {}, .helpTopic = "Pengantar.htm"});
+  framework::runModal(dialog, "TENTANG_PROGRAM", {.caption = {}, .helpTopic = "Tentang.htm"});
 }
 
 }  // namespace fenum

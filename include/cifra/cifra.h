@@ -60,7 +60,9 @@ void RUN_FILE_EXTENTION(std::int32_t ownerWindow, const std::string& path);
 // our open descriptors, and waits for its exit status (it returns quickly;
 // one still running after 5 seconds - a viewer run in the foreground -
 // counts as started and is reaped in the background). A ".url" file is read for its "URL=" line and that address is
-// opened instead (only http, https and mailto addresses).
+// opened instead: an http, https or mailto address, or a relative path to a
+// readable file inside the shortcut's folder ("help/Pengantar.htm", opened by
+// its absolute path); nothing else.
 // Returns a launch result numbered like the Windows shell's:
 //   42        started
 //   2         file not found (also xdg-open exit 2 or 4; a .url file without

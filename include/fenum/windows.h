@@ -1,5 +1,6 @@
-// The services windows of fenum: the program lock, phone information, the
-// AT terminal, the about, contribution and progress windows.
+// The services windows of fenum: the configuration window, the program lock,
+// phone information, the AT terminal, the about, contribution and progress
+// windows, and the bare window that declares the module's files.
 //
 // Every window is a modal procedure: the call builds the window, runs it
 // and returns when it closes. Call them on the user-interface thread with a
@@ -15,12 +16,41 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace automation {
 class Object;
 }
 
 namespace fenum {
+
+// KONFIGURASI: the window "Konfigurasi" with every setting of the
+// configuration store on seven tabs (`SHEET`): "Koneksi" (`PORT`,
+// `BAUDRATE`, `DATABITS`, `STR_PARITY`, `STOPBITS`), "Proteksi"
+// (`CHKPROTEKSI`, `PASSWORD`, `KONFIRMASI_PASSWORD`, `USECTRLL`),
+// " Privasi" (`EMPTY_INBOX`, `EMPTY_TERKIRIM`, `EMPTY_DRAFT`,
+// `EMPTY_SAMPAH`, `BERIKAN_KONFIRMASI_EMPTY`), " Suara"
+// (`CHKNADASMSTERKIRIM`, `CHKNADASMSTIDAKTERKIRIM`), " Enkripsi"
+// (`KATA_KUNCI`), " PIN" (`OPT_CEK_PIN_TIDAK`, `OPT_CEK_PIN_YA`, `SIM_PIN`)
+// and " Lain-lain" (`ESCMINIMIZE`, `HAPUS_INBOX_HP_SINKRON`); buttons
+// "&Simpan" (`SIMPAN`) and "&Keluar" (`KELUAR`).
+//
+// The settings are read from the store when the window opens, except the
+// PIN, which comes from GLO:SIM_PIN. "&Simpan" checks the password pair, the
+// empty-on-exit choice and the PIN (each refusal is a message, the window
+// stays open and nothing is written), then writes every setting and puts it
+// into its global at once; the serial settings reach the phone the next time
+// the connection is opened. The password is stored only as the lock's hash
+// (fenum/lock_password.h); a stored password is shown as a masked
+// placeholder, and leaving both fields untouched keeps it. "&Keluar",
+// Escape and the close button write nothing.
+void KONFIGURASI();
+
+// DUMMYFILEDECLARATION_PROGRAM: the bare window "Caption" that holds CONFIG,
+// CONTACT, LOG_PROGRAM and EXPORT_TEXT open while it is shown (a file whose
+// name is still unset, GLO:EXPORT_TEXT before any export, is not opened).
+// Nothing in the program calls it; Escape or the close button closes it.
+void DUMMYFILEDECLARATION_PROGRAM();
 
 // LOCK_PROGRAM: the window "Akses" asking for the lock password. Checks the
 // entry (`PASSWORD`, at most 10 characters, echoed as dots) against the
@@ -66,6 +96,18 @@ void KONTRIBUSI_BALIK();
 void PROGRESS(std::string_view message);
 
 // ---- Text builders (no display needed) ----
+
+// One entry of the configuration window's port list: the stored name
+// ("COM3") and the device it reaches, "" when none: the COMn= entry of
+// [Ports] in `iniFile`, else the n-th serial device (the modem component's
+// rule, modem/port_names.h).
+struct PortChoice {
+  std::string name;
+  std::string device;
+};
+inline constexpr int kPortCount = 100;
+// "COM1" to "COM100" in ascending order. `devRoot` exists for tests.
+std::vector<PortChoice> portChoices(const std::string& iniFile = "Tirva.INI", const std::string& devRoot = "/dev");
 
 // The phone information block from the GLO:MODEM_* globals: ten lines
 // "<label padded to 16> : <value>" joined by CR LF, no line end after the

@@ -140,7 +140,14 @@ TEST_F(DesktopOpener, InternetShortcutsOpenTheirAddress) {
       {"[InternetShortcut]\nURL=javascript:alert(1)\n", 2, ""},
       {"[InternetShortcut]\nURL=--help\n", 2, ""},
       {"[InternetShortcut]\n", 2, ""},
+      // A page beside the shortcut (the program's own help), by its full path.
+      {"[InternetShortcut]\nURL=help/Pengantar.htm\n", 42, (tmp_ / "help/Pengantar.htm")},
+      {"[InternetShortcut]\nURL=help/Hilang.htm\n", 2, ""},
+      {"[InternetShortcut]\nURL=help/../../etc/passwd\n", 2, ""},
+      {"[InternetShortcut]\nURL=/etc/passwd\n", 2, ""},
   };
+  std::filesystem::create_directories(tmp_.path() / "help");
+  testsupport::writeFile(tmp_ / "help/Pengantar.htm", "<html></html>");
   for (const auto& c : cases) {
     testsupport::writeFile(tmp_ / "website.url", c.content);
     forget();

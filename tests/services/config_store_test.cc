@@ -3,7 +3,9 @@
 // globals filled from the store, and the report of a missing file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "fenum/config.h"
@@ -161,6 +163,27 @@ TEST_F(ConfigStore, NumbersFromText) {
     fenum::FILL_GLOBAL_VARIABEL();
     EXPECT_EQ(ledra::glo::MODEM_BAUDRATE, c.baudrate) << c.baud;
     EXPECT_EQ(ledra::glo::MODEM_DATABITS, c.bits) << c.databits;
+  }
+}
+
+// The shipped first-run "config.dat" holds every setting of the key table
+// with its first-run value, and nothing else.
+class ShippedConfig : public ledra::testing::WorkFolder {};
+
+TEST_F(ShippedConfig, HoldsEverySettingWithItsFirstRunValue) {
+  const char* bin = std::getenv("TIRVA_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  std::filesystem::copy_file(std::filesystem::path(bin) / "../share/tirva/config.dat", "config.dat");
+  ledra::FileManager& f = ledra::access(FileId::CONFIG);
+  ASSERT_EQ(f.open(), 0);
+  std::map<std::string, std::string> stored;
+  ASSERT_TRUE(f.positionKeyStart(ledra::CONF::PRIMARY).ok());
+  while (f.next().ok()) stored[f.buffer().text(ledra::CONF::ID_CON)] = f.buffer().text(ledra::CONF::ID_VALUE);
+  (void)f.close();
+  EXPECT_EQ(stored.size(), fenum::kSettings.size());
+  for (const fenum::Setting* s : fenum::kSettings) {
+    ASSERT_TRUE(stored.contains(std::string(s->key))) << s->key;
+    EXPECT_EQ(stored[std::string(s->key)], s->firstRun) << s->key;
   }
 }
 

@@ -1,0 +1,427 @@
+// The configuration window "Konfigurasi" on a real "config.dat", driven as a
+// person would: what it shows when it opens, the reactions, the three checks
+// of "&Simpan", what is written and which globals change, and "&Keluar".
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "fenum/config.h"
+#include "fenum/lock_password.h"
+#include "fenum/windows.h"
+#include "framework/help.h"
+#include "framework/sound.h"
+#include "ledra/globals.h"
+#include "ledra/store.h"
+#include "records/record_test_support.h"
+#include "support/gui.h"
+
+namespace {
+
+using ledra::FileId;
+using testsupport::Answers;
+using testsupport::child;
+namespace glo = ledra::glo;
+namespace keys = fenum::settings;
+
+class Konfigurasi : public ledra::testing::WorkFolder {
+ protected:
+  static void SetUpTestSuite() { testsupport::ensureApp(); }
+  void SetUp() override {
+    WorkFolder::SetUp();
+    ASSERT_TRUE(ledra::createRecordFile(FileId::CONFIG, "config.dat").ok());
+    for (const fenum::Setting* s : fenum::kSettings) fenum::UPDATE_KONFIGURASI(s->firstRun, *s);
+    glo::SIM_PIN = "";
+    previousSound_ = framework::setSoundHandler([this](const QString& path) { played_ << path; });
+  }
+  void TearDown() override {
+    framework::setSoundHandler(previousSound_);
+    testsupport::expectNoModalLeft();
+    EXPECT_TRUE(display_.shown.empty()) << display_.shown.front().text;
+    WorkFolder::TearDown();
+  }
+
+  // Every stored setting as key -> value.
+  static std::map<std::string, std::string> stored() {
+    std::map<std::string, std::string> all;
+    for (const fenum::Setting* s : fenum::kSettings) all[std::string(s->key)] = fenum::GET_KONFIGURASI(*s);
+    return all;
+  }
+
+  // Opens the window, runs `act` in it and returns when it has closed.
+  static void withWindow(const std::function<void(QWidget*)>& act) {
+    testsupport::runWhenModal(act);
+    fenum::KONFIGURASI();
+  }
+
+  static QComboBox* list(QWidget* w, const char* name) { return child<QComboBox>(w, name); }
+  static QCheckBox* box(QWidget* w, const char* name) { return child<QCheckBox>(w, name); }
+  static QLineEdit* entry(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
+  static void choose(QWidget* w, const char* name, const QString& value) {
+    QComboBox* l = list(w, name);
+    const int at = l->findData(value);
+    ASSERT_GE(at, 0) << name << " " << value.toStdString();
+    l->setCurrentIndex(at);
+  }
+  static QString tabText(QWidget* w) {
+    auto* sheet = child<QTabWidget>(w, "SHEET");
+    return sheet->tabText(sheet->currentIndex());
+  }
+  static void expectInformation(Answers& answers, const QString& text) {
+    auto& e = answers.expect(text, 1);
+    e.caption = "Tirva";
+    e.icon = framework::Icon::Information;
+    e.buttons = "&OK";
+  }
+
+  framework::SoundHandler previousSound_;
+  QStringList played_;
+};
+
+TEST_F(Konfigurasi, OpensWithTheStoredSettingsAndTheTabsOfTheWindow) {
+  const std::string hash = fenum::hashLockPassword("rahasia");
+  const std::pair<const fenum::Setting*, const char*> values[] = {
+      {&keys::COMPORT, "COM3"},     {&keys::BAUDRATE, "9600"},   {&keys::DATABITS, "7"},
+      {&keys::PARITY, "E"},         {&keys::STOPBITS, "1.5"},    {&keys::PROTEKPWD, "Y"},
+      {&keys::USECTRLL, "Y"},       {&keys::EMPTYSENT, "Y"},     {&keys::WARNEMPTY, "Y"},
+      {&keys::WAVSMSGL, "T"},       {&keys::ENKRIPSISMS, "kunci"}, {&keys::ESCMIN, "Y"},
+      {&keys::HPSSMSINBX, "Y"},     {&keys::SIMPIN, "0000"},
+  };
+  for (const auto& [setting, value] : values) fenum::UPDATE_KONFIGURASI(value, *setting);
+  fenum::UPDATE_KONFIGURASI(hash, keys::PWD);
+  glo::SIM_PIN = "1234";  // the PIN shown is the one in use, not the stored one
+  const auto before = stored();
+
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), "Konfigurasi");
+    auto* sheet = child<QTabWidget>(w, "SHEET");
+    QStringList tabs;
+    for (int i = 0; i < sheet->count(); ++i) tabs << sheet->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Koneksi", "Proteksi", " Privasi", " Suara", " Enkripsi", " PIN", " Lain-lain"}));
+
+    QComboBox* port = list(w, "PORT");
+    EXPECT_EQ(port->count(), 100);
+    EXPECT_EQ(port->itemData(0).toString(), "COM1");
+    EXPECT_EQ(port->itemData(99).toString(), "COM100");
+    EXPECT_EQ(port->currentData().toString(), "COM3");
+    EXPECT_EQ(list(w, "BAUDRATE")->currentText(), "9600");
+    EXPECT_EQ(list(w, "BAUDRATE")->count(), 14);
+    EXPECT_EQ(list(w, "DATABITS")->currentText(), "7");
+    EXPECT_EQ(list(w, "STR_PARITY")->currentText(), "Even");
+    EXPECT_EQ(list(w, "STOPBITS")->currentText(), "1.5");
+
+    EXPECT_TRUE(box(w, "CHKPROTEKSI")->isChecked());
+    for (const char* name : {"PASSWORD", "KONFIRMASI_PASSWORD"}) {
+      QLineEdit* e = entry(w, name);
+      EXPECT_EQ(e->echoMode(), QLineEdit::Password) << name;
+      EXPECT_EQ(e->maxLength(), 10);
+      EXPECT_EQ(e->toolTip(), "Maksimal 10 karakter");
+      EXPECT_TRUE(e->isEnabled());
+      EXPECT_FALSE(e->text().isEmpty());  // a placeholder: a password is set
+      EXPECT_FALSE(QString::fromStdString(hash).contains(e->text()));
+    }
+    EXPECT_EQ(entry(w, "PASSWORD")->text(), entry(w, "KONFIRMASI_PASSWORD")->text());
+    EXPECT_TRUE(box(w, "USECTRLL")->isChecked());
+    EXPECT_FALSE(box(w, "EMPTY_INBOX")->isChecked());
+    EXPECT_TRUE(box(w, "EMPTY_TERKIRIM")->isChecked());
+    EXPECT_TRUE(box(w, "BERIKAN_KONFIRMASI_EMPTY")->isChecked());
+    EXPECT_TRUE(box(w, "CHKNADASMSTERKIRIM")->isChecked());
+    EXPECT_FALSE(box(w, "CHKNADASMSTIDAKTERKIRIM")->isChecked());
+    EXPECT_EQ(entry(w, "KATA_KUNCI")->text(), "kunci");
+    EXPECT_NE(entry(w, "KATA_KUNCI")->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(child<QRadioButton>(w, "OPT_CEK_PIN_YA")->isChecked());
+    EXPECT_EQ(entry(w, "SIM_PIN")->text(), "1234");
+    EXPECT_EQ(entry(w, "SIM_PIN")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(entry(w, "SIM_PIN")->isEnabled());
+    EXPECT_TRUE(box(w, "ESCMINIMIZE")->isChecked());
+    EXPECT_TRUE(box(w, "HAPUS_INBOX_HP_SINKRON")->isChecked());
+    testsupport::clickButton(w, "&Keluar");
+  });
+  EXPECT_EQ(stored(), before);  // "&Keluar" writes nothing
+  EXPECT_TRUE(played_.isEmpty());  // loading plays no sound
+}
+
+TEST_F(Konfigurasi, FieldsAreEnabledExactlyWhenTheirSettingIsOn) {
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    EXPECT_FALSE(entry(w, "PASSWORD")->isEnabled());
+    EXPECT_FALSE(entry(w, "KONFIRMASI_PASSWORD")->isEnabled());
+    EXPECT_TRUE(entry(w, "PASSWORD")->text().isEmpty());  // no password stored
+    box(w, "CHKPROTEKSI")->click();
+    EXPECT_TRUE(entry(w, "PASSWORD")->isEnabled());
+    EXPECT_TRUE(entry(w, "KONFIRMASI_PASSWORD")->isEnabled());
+    box(w, "CHKPROTEKSI")->click();
+    EXPECT_FALSE(entry(w, "PASSWORD")->isEnabled());
+
+    EXPECT_TRUE(child<QRadioButton>(w, "OPT_CEK_PIN_TIDAK")->isChecked());
+    EXPECT_FALSE(entry(w, "SIM_PIN")->isEnabled());
+    child<QRadioButton>(w, "OPT_CEK_PIN_YA")->click();
+    EXPECT_TRUE(entry(w, "SIM_PIN")->isEnabled());
+    child<QRadioButton>(w, "OPT_CEK_PIN_TIDAK")->click();
+    EXPECT_FALSE(entry(w, "SIM_PIN")->isEnabled());
+    testsupport::clickButton(w, "&Keluar");
+  });
+}
+
+TEST_F(Konfigurasi, CheckingASoundPlaysItAndDeletingOnThePhoneIsExplained) {
+  Answers answers;
+  expectInformation(answers,
+                    "Tirva akan menghapus semua SMS yang terdapat di inbox handphone setelah melakukan sinkronisasi.");
+  withWindow([&](QWidget* w) {
+    box(w, "CHKNADASMSTERKIRIM")->click();  // first run: on, so this unchecks
+    box(w, "CHKNADASMSTIDAKTERKIRIM")->click();
+    EXPECT_TRUE(played_.isEmpty());
+    box(w, "CHKNADASMSTERKIRIM")->click();
+    box(w, "CHKNADASMSTIDAKTERKIRIM")->click();
+    EXPECT_EQ(played_, (QStringList{"suara/sms_ok.wav", "suara/sms_gagal.wav"}));
+    box(w, "HAPUS_INBOX_HP_SINKRON")->click();  // checked: the notice
+    box(w, "HAPUS_INBOX_HP_SINKRON")->click();  // unchecked: nothing
+    testsupport::clickButton(w, "&Keluar");
+  });
+}
+
+// Each refusal shows its message, keeps the window open on the right tab and
+// writes nothing.
+TEST_F(Konfigurasi, SimpanRefusesWhatItChecks) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> set;
+    QString message;
+    QString tab;  // the tab in front afterwards
+  };
+  const Case cases[] = {
+      {"blank password",
+       [](QWidget* w) {
+         box(w, "CHKPROTEKSI")->click();
+         testsupport::typeInto(w, "PASSWORD", "   ");
+         testsupport::typeInto(w, "KONFIRMASI_PASSWORD", "   ");
+       },
+       "Password tidak boleh kosong.", "Koneksi"},
+      {"confirmation blank",
+       [](QWidget* w) {
+         box(w, "CHKPROTEKSI")->click();
+         testsupport::typeInto(w, "PASSWORD", "abc");
+       },
+       "Password tidak boleh kosong.", "Koneksi"},
+      {"different passwords",
+       [](QWidget* w) {
+         box(w, "CHKPROTEKSI")->click();
+         testsupport::typeInto(w, "PASSWORD", "abc");
+         testsupport::typeInto(w, "KONFIRMASI_PASSWORD", "abd");
+       },
+       "Password dan Konfirmasi Password tidak sama.", "Koneksi"},
+      {"confirmation without anything to empty",
+       [](QWidget* w) { box(w, "BERIKAN_KONFIRMASI_EMPTY")->click(); },
+       "Anda memilih peringatan dialog konfirmasi untuk mengosongkan memory SMS pada saat keluar dari program.\n"
+       "Setidaknya ada 1 memory SMS(inbox, terkirim, draft, sampah)\nyang anda pilih untuk dihapus.",
+       " Privasi"},
+      {"PIN chosen but empty",
+       [](QWidget* w) { child<QRadioButton>(w, "OPT_CEK_PIN_YA")->click(); },
+       "PIN untuk SIM harap diisi.", " PIN"},
+  };
+  const auto before = stored();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answers answers;
+    expectInformation(answers, c.message);
+    withWindow([&](QWidget* w) {
+      c.set(w);
+      testsupport::clickButton(w, "&Simpan");
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(tabText(w), c.tab);
+      testsupport::clickButton(w, "&Keluar");
+    });
+    EXPECT_EQ(stored(), before);
+  }
+}
+
+TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
+  std::ofstream("Tirva.INI") << "[Ports]\nCOM7=/dev/pts/77\n";
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    EXPECT_EQ(list(w, "PORT")->itemText(6), "COM7  (/dev/pts/77)");
+    choose(w, "PORT", "COM7");
+    choose(w, "BAUDRATE", "19200");
+    choose(w, "DATABITS", "7");
+    choose(w, "STR_PARITY", "O");
+    choose(w, "STOPBITS", "2");
+    box(w, "CHKPROTEKSI")->click();
+    testsupport::typeInto(w, "PASSWORD", "Baru123");
+    testsupport::typeInto(w, "KONFIRMASI_PASSWORD", "Baru123");
+    box(w, "USECTRLL")->click();
+    for (const char* name : {"EMPTY_INBOX", "EMPTY_TERKIRIM", "EMPTY_DRAFT", "EMPTY_SAMPAH",
+                             "BERIKAN_KONFIRMASI_EMPTY", "CHKNADASMSTERKIRIM", "ESCMINIMIZE"})
+      box(w, name)->click();
+    testsupport::typeInto(w, "KATA_KUNCI", "kata kunci baru");
+    child<QRadioButton>(w, "OPT_CEK_PIN_YA")->click();
+    testsupport::typeInto(w, "SIM_PIN", "4321");
+    testsupport::clickButton(w, "&Simpan");
+  });
+  const auto now = stored();
+  const std::map<std::string, std::string> expected = {
+      {"COMPORT", "COM7"},   {"BAUDRATE", "19200"}, {"DATABITS", "7"},    {"STOPBITS", "2"},
+      {"PARITY", "O"},       {"PROTEKPWD", "Y"},    {"USECTRLL", "Y"},    {"PWD", now.at("PWD")},
+      {"EMPTYINBOX", "Y"},   {"EMPTYSENT", "Y"},    {"EMPTYDRAFT", "Y"},  {"EMPTYTRASH", "Y"},
+      {"WARNEMPTY", "Y"},    {"WAVSMSOK", "T"},     {"WAVSMSGL", "Y"},    {"ENKRIPSISMS", "kata kunci baru"},
+      {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},
+  };
+  EXPECT_EQ(now, expected);
+  // The password only as the lock's hash, never in clear in the file.
+  EXPECT_TRUE(fenum::isLockPasswordHash(now.at("PWD")));
+  EXPECT_TRUE(fenum::lockPasswordMatches("Baru123", now.at("PWD")));
+  std::ostringstream file;
+  file << std::ifstream("config.dat", std::ios::binary).rdbuf();
+  EXPECT_EQ(file.str().find("Baru123"), std::string::npos);
+
+  // Every global at once.
+  EXPECT_EQ(glo::MODEM_PORT, "COM7");
+  EXPECT_EQ(glo::MODEM_BAUDRATE, 19200);
+  EXPECT_EQ(glo::MODEM_DATABITS, 7);
+  EXPECT_EQ(glo::MODEM_PARITY, "O");
+  EXPECT_EQ(glo::MODEM_STOPBITS, "2");
+  EXPECT_EQ(glo::PROTEKSIPASSWORD, "Y");
+  EXPECT_EQ(glo::PASSWORD, now.at("PWD"));
+  EXPECT_EQ(glo::USECTRLL, "Y");
+  EXPECT_EQ(glo::EMPTY_INBOX, "Y");
+  EXPECT_EQ(glo::EMPTY_TERKIRIM, "Y");
+  EXPECT_EQ(glo::EMPTY_DRAFT, "Y");
+  EXPECT_EQ(glo::EMPTY_TRASH, "Y");
+  EXPECT_EQ(glo::WARNING_EMPTY, "Y");
+  EXPECT_EQ(glo::WAV_SMS_TERKIRIM, "T");
+  EXPECT_EQ(glo::WAV_SMS_GAGAL, "Y");
+  EXPECT_EQ(glo::KODE_ENKRIPSI, "kata kunci baru");
+  EXPECT_EQ(glo::ESCMINIMIZE, "Y");
+  EXPECT_EQ(glo::HAPUS_INBOX_HP_SINKRON, "");
+  EXPECT_EQ(glo::SIM_PIN, "4321");
+
+  // Opening again shows what was saved; the untouched password stays the
+  // same hash.
+  withWindow([&](QWidget* w) {
+    EXPECT_EQ(list(w, "PORT")->currentData().toString(), "COM7");
+    EXPECT_EQ(list(w, "STR_PARITY")->currentText(), "Odd");
+    EXPECT_EQ(entry(w, "SIM_PIN")->text(), "4321");
+    EXPECT_TRUE(box(w, "EMPTY_SAMPAH")->isChecked());
+    testsupport::clickButton(w, "&Simpan");
+  });
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PWD), now.at("PWD"));
+  glo::PASSWORD = "";
+  glo::SIM_PIN = "";
+}
+
+TEST_F(Konfigurasi, WithoutProtectionThePasswordAndWithoutPinThePinAreSavedEmpty) {
+  fenum::UPDATE_KONFIGURASI("Y", keys::PROTEKPWD);
+  fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("lama"), keys::PWD);
+  glo::SIM_PIN = "1111";
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    box(w, "CHKPROTEKSI")->click();  // off
+    testsupport::typeInto(w, "SIM_PIN", "2222");
+    child<QRadioButton>(w, "OPT_CEK_PIN_TIDAK")->click();
+    testsupport::clickButton(w, "&Simpan");
+  });
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PROTEKPWD), "T");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PWD), "");
+  EXPECT_EQ(glo::PASSWORD, "");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::SIMPIN), "");
+  EXPECT_EQ(glo::SIM_PIN, "");
+}
+
+// A password kept in clear by an old settings file is hashed when the
+// window saves with the fields left alone.
+TEST_F(Konfigurasi, AnOldClearPasswordLeftAloneIsStoredAsItsHash) {
+  fenum::UPDATE_KONFIGURASI("Y", keys::PROTEKPWD);
+  fenum::UPDATE_KONFIGURASI("lama", keys::PWD);
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    EXPECT_NE(entry(w, "PASSWORD")->text(), "lama");
+    testsupport::clickButton(w, "&Simpan");
+  });
+  const std::string pwd = fenum::GET_KONFIGURASI(keys::PWD);
+  EXPECT_TRUE(fenum::isLockPasswordHash(pwd));
+  EXPECT_TRUE(fenum::lockPasswordMatches("lama", pwd));
+  glo::PASSWORD = "";
+}
+
+TEST_F(Konfigurasi, ValuesOutsideTheListsAreKept) {
+  fenum::UPDATE_KONFIGURASI("/dev/ttyUSB3", keys::COMPORT);
+  fenum::UPDATE_KONFIGURASI("X", keys::PARITY);
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    EXPECT_EQ(list(w, "STR_PARITY")->currentIndex(), -1);  // an unknown letter: no choice
+    testsupport::clickButton(w, "&Simpan");
+  });
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::COMPORT), "/dev/ttyUSB3");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PARITY), "X");
+}
+
+// What a screen reader announces: every entry and list by its label, every
+// check box, radio button, button and tab by its text.
+TEST_F(Konfigurasi, EveryControlHasTheNameAScreenReaderAnnounces) {
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    const std::pair<const char*, const char*> named[] = {
+        {"PORT", "Port :"},         {"BAUDRATE", "Baud Rate :"},          {"DATABITS", "Data Bits :"},
+        {"STR_PARITY", "Parity :"}, {"STOPBITS", "Stop Bits :"},          {"PASSWORD", "Password :"},
+        {"KONFIRMASI_PASSWORD", "Konfirmasi :"},                          {"KATA_KUNCI", "Kata kunci untuk Enkripsi SMS :"},
+        {"SIM_PIN", "PIN :"},       {"OPT_CEK_PIN_YA", "SIM diproteksi dengan PIN"},
+        {"SIMPAN", "Simpan"},       {"HAPUS_INBOX_HP_SINKRON", "Hapus SMS di inbox handphone ketika"},
+    };
+    for (const auto& [name, text] : named) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QWidget>(w, name));
+      ASSERT_NE(a, nullptr) << name;
+      // Its own name, or (lists on Linux, whose name is the chosen entry) the
+      // label it is labelled by.
+      QStringList announced{a->text(QAccessible::Name).trimmed()};
+      for (const auto& [other, relation] : a->relations(QAccessible::Label))
+        announced << other->text(QAccessible::Name).trimmed();
+      EXPECT_TRUE(announced.contains(text)) << name << ": " << announced.join(" | ").toStdString();
+    }
+    testsupport::clickButton(w, "&Keluar");
+  });
+}
+
+TEST_F(Konfigurasi, F1OpensItsHelpPage) {
+  QStringList topics;
+  const auto previous = framework::setHelpHandler([&](const QString& topic) { topics << topic; });
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    testsupport::pressKey(w, Qt::Key_F1);
+    testsupport::clickButton(w, "&Keluar");
+  });
+  framework::setHelpHandler(previous);
+  EXPECT_EQ(topics, QStringList{"Konfigurasi.htm"});
+}
+
+// The port list beside each name: the [Ports] entry, else the n-th serial
+// device; nothing when neither gives one.
+TEST(PortChoices, NameTheDeviceEachPortReaches) {
+  testsupport::TempDir dev{"fenum-dev"};
+  for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0"}) std::ofstream(dev.path() / name);
+  const std::string ini = (dev.path() / "Tirva.INI").string();
+  std::ofstream(ini) << "[Other]\nCOM3=/dev/nowhere\n[Ports]\nCOM2 = /dev/serial/by-id/usb-modem\nCOM50=/dev/pts/4\n";
+  const auto choices = fenum::portChoices(ini, dev.string());
+  ASSERT_EQ(choices.size(), 100u);
+  const std::pair<int, std::string> expected[] = {
+      {1, dev.string() + "/ttyUSB0"},     // the first device
+      {2, "/dev/serial/by-id/usb-modem"},  // [Ports] wins over the second device
+      {3, dev.string() + "/ttyACM0"},     // another section does not count
+      {4, ""},
+      {50, "/dev/pts/4"},
+      {100, ""},
+  };
+  for (const auto& [n, device] : expected) {
+    EXPECT_EQ(choices[n - 1].name, "COM" + std::to_string(n));
+    EXPECT_EQ(choices[n - 1].device, device) << n;
+  }
+}
+
+}  // namespace
