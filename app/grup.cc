@@ -43,6 +43,7 @@ class GroupList : public QDialog {
     model_->setDefaultOrder(QStringLiteral("GRPKONT:INAMA_GRUP"));
     list_ = new framework::RecordListView(this);
     list_->setObjectName("LIST");
+    list_->setAccessibleName(QStringLiteral("Grup Kontak"));
     list_->setRecordModel(model_);
     if (ledra::iniObject()) list_->rememberSort(ledra::iniObject(), QStringLiteral("Grup"), 1);
 

@@ -55,6 +55,7 @@ class MembersWindow : public QDialog {
     model_->setDefaultOrder(QStringLiteral("CONTMP:INAMA"));
     list_ = new framework::RecordListView(this);
     list_->setObjectName("LIST");
+    list_->setAccessibleName(QStringLiteral("Anggota grup"));
     list_->setRecordModel(model_);
 
     auto* filter = new framework::FilterEntry(list_, "CONTMP:NAMA", framework::FilterEntry::Mode::Narrow, this);

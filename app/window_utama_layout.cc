@@ -172,7 +172,10 @@ QWidget* WindowUtama::buildSheet() {
     QWidget* page = folderPage(t.tab, t.commands, t.text);
     page->setObjectName(t.name);
     lists_[static_cast<int>(t.tab)]->setObjectName(t.list);
+    // A screen reader names each list and count after its folder.
+    lists_[static_cast<int>(t.tab)]->setAccessibleName(QString::fromUtf8(t.title));
     counts_[static_cast<int>(t.tab)]->setObjectName(t.countName);
+    counts_[static_cast<int>(t.tab)]->setAccessibleDescription(QStringLiteral("Jumlah ") + QString::fromUtf8(t.title));
     sheet_->addTab(page, t.title);
   }
   QWidget* terminal = buildTerminalTab();

@@ -8,6 +8,7 @@
 
 #include "framework/framework_test_support.h"
 #include "framework/record_list_view.h"
+#include "support/contact_records.h"
 #include "grup.h"
 #include "ledra/globals.h"
 #include "ledra/numbering.h"
@@ -32,27 +33,8 @@ struct Contact {
 
 class ContactWindows : public frameworktest::WorkFolder {
  protected:
-  void addContact(const Contact& c) {
-    ledra::FileManager& f = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(f.open(), 0);
-    f.buffer().blank();
-    f.buffer().setNumber(CON::NO, c.no);
-    f.buffer().setText(CON::NAMA, c.nama);
-    f.buffer().setText(CON::NO_HANDPHONE, c.nomor);
-    f.buffer().setText(CON::ALAMAT, c.alamat);
-    f.buffer().setNumber(CON::KODE_GRUP, c.grup);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
-  }
-  void addGroup(std::int64_t code, const std::string& name) {
-    ledra::FileManager& f = ledra::access(FileId::GRUP_KONTAK);
-    ASSERT_EQ(f.open(), 0);
-    f.buffer().blank();
-    f.buffer().setNumber(GRPKONT::KODE_GRUP, code);
-    f.buffer().setText(GRPKONT::NAMA_GRUP, name);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
-  }
+  static void addContact(const Contact& c) { testsupport::addContact(c.no, c.nama, c.nomor, c.grup, c.alamat); }
+  static void addGroup(std::int64_t code, const std::string& name) { testsupport::addGroup(code, name); }
   std::vector<Contact> contacts() {
     std::vector<Contact> out;
     ledra::FileManager& f = ledra::access(FileId::CONTACT);

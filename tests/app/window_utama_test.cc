@@ -36,6 +36,7 @@
 #include "ledra/store.h"
 #include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
+#include "support/contact_records.h"
 #include "support/env_var.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
@@ -156,15 +157,7 @@ class WindowTest : public ::testing::Test {
   QAction* action(const char* name) { return find<QAction>(name); }
 
   static void addContact(long no, const std::string& name, const std::string& number, long group = 0) {
-    ledra::FileManager& f = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(f.open(), 0);
-    f.buffer().blank();
-    f.buffer().setNumber(ledra::CON::NO, no);
-    f.buffer().setText(ledra::CON::NAMA, name);
-    f.buffer().setText(ledra::CON::NO_HANDPHONE, number);
-    f.buffer().setNumber(ledra::CON::KODE_GRUP, group);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
+    testsupport::addContact(no, name, number, group);
   }
   // A message in a folder file: ID, date (y, m, d), time, number, text, TD.
   static void addMessage(FileId id, long no, int y, int m, int d, const std::string& number, const std::string& text,

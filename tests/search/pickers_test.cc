@@ -8,6 +8,7 @@
 #include "framework/framework_test_support.h"
 #include "framework/filter_entry.h"
 #include "framework/record_list_view.h"
+#include "support/contact_records.h"
 
 namespace {
 
@@ -17,17 +18,8 @@ namespace GRPKONT = ledra::GRPKONT;
 
 class Pickers : public frameworktest::WorkFolder {
  protected:
-  void addContacts(const std::vector<std::tuple<int, const char*, const char*>>& rows) {
-    ledra::FileManager& f = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(f.open(), 0);
-    for (const auto& [no, name, number] : rows) {
-      f.buffer().blank();
-      f.buffer().setNumber(CON::NO, no);
-      f.buffer().setText(CON::NAMA, name);
-      f.buffer().setText(CON::NO_HANDPHONE, number);
-      ASSERT_TRUE(f.add().ok());
-    }
-    (void)f.close();
+  static void addContacts(const std::vector<std::tuple<int, const char*, const char*>>& rows) {
+    for (const auto& [no, name, number] : rows) testsupport::addContact(no, name, number);
   }
   // The names listed, top to bottom.
   static std::vector<QString> names(QWidget* picker) {
@@ -116,13 +108,7 @@ TEST_F(Pickers, GroupPickerOnAnEmptyFileGivesZero) {
   });
   EXPECT_EQ(quira::CARI_GRUP(), 0);
 
-  ledra::FileManager& g = ledra::access(FileId::GRUP_KONTAK);
-  ASSERT_EQ(g.open(), 0);
-  g.buffer().blank();
-  g.buffer().setNumber(GRPKONT::KODE_GRUP, 7);
-  g.buffer().setText(GRPKONT::NAMA_GRUP, "Marketing");
-  ASSERT_TRUE(g.add().ok());
-  (void)g.close();
+  testsupport::addGroup(7, "Marketing");
   testsupport::runWhenModal([](QWidget* w) { testsupport::clickButton(w, "&Pilih"); });
   EXPECT_EQ(quira::CARI_GRUP(), 7);
 }
