@@ -147,8 +147,7 @@ class MembersWindow : public QDialog {
       return;
     }
     copyRow(contacts.buffer());
-    ledra::Status s = tmp.add();
-    if (s.ok()) s = tmp.flush();
+    const ledra::Status s = ledra::addAndFlush(tmp);
     if (!s.ok()) framework::warnStoreError(s);
     list_->refresh();
     updateCount();

@@ -81,9 +81,7 @@ class GroupForm : public QDialog {
     f.buffer().blank();
     form_.store(f.buffer());
     f.buffer().setNumber(GRPKONT::KODE_GRUP, *code);
-    ledra::Status written = f.add();
-    const ledra::Status flushed = f.flush();
-    if (written.ok()) written = flushed;
+    const ledra::Status written = ledra::addAndFlush(f);
     if (!written.ok()) {
       framework::warnStoreError(written);
       return;

@@ -150,9 +150,7 @@ class ContactForm : public QDialog {
       form_.store(f.buffer());
       f.buffer().setNumber(CON::NO, *no);
       f.buffer().setNumber(CON::KODE_GRUP, groupCode_);
-      written = f.add();
-      const ledra::Status flushed = f.flush();
-      if (written.ok()) written = flushed;
+      written = ledra::addAndFlush(f);
     }
     // A contact that was not stored is never reported as saved.
     if (!written.ok()) {

@@ -11,6 +11,7 @@
 #include "framework/wait_cursor.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
+#include "ledra/numbering.h"
 #include "text/ascii.h"
 #include "grup.h"
 #include "update_kontak.h"
@@ -86,8 +87,7 @@ void WindowUtama::deleteContact() {
   if (!framework::ask(QStringLiteral("Hapus kontak ") + name + QStringLiteral(" ?"))) return;
   contacts.buffer().blank();
   contacts.buffer().setNumber(ledra::CON::NO, no);
-  const bool found = contacts.positionKeyValue(ledra::CON::PRIMARYKEY).ok() && contacts.next().ok() &&
-                     contacts.buffer().number(ledra::CON::NO) == no;
+  const bool found = ledra::fetch(contacts, ledra::CON::PRIMARYKEY).ok();
   if (!found) {
     framework::inform(QStringLiteral("Data kontak tidak ditemukan."));
   } else {

@@ -53,6 +53,7 @@ PickerWindow::PickerWindow(const PickerSpec& spec, QWidget* parent) : QDialog(pa
   }
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("IMAGE"));
+  icon->setAccessibleName(QStringLiteral("Cari"));
   icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(24, 24));
 
   auto* top = new QHBoxLayout;

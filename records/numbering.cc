@@ -46,6 +46,12 @@ std::optional<std::int64_t> nextStorageNumber(FileManager& file, Field numberFie
   });
 }
 
+Status addAndFlush(FileManager& file) {
+  const Status added = file.add();
+  const Status flushed = file.flush();
+  return added.ok() ? flushed : added;
+}
+
 Status fetch(FileManager& file, Key key) {
   const RecordBuffer wanted = file.buffer();
   const KeyDecl& decl = file.file().keys.at(key.index);

@@ -24,6 +24,10 @@ std::optional<std::int64_t> nextHighestNumber(FileManager& file, Key descendingK
 // `numberField` of the last record in storage order + 1.
 std::optional<std::int64_t> nextStorageNumber(FileManager& file, Field numberField);
 
+// Adds the record in the buffer and flushes the file, so the record is on
+// disk when the call returns; the first failure of the two.
+[[nodiscard]] Status addAndFlush(FileManager& file);
+
 // Reads the record whose `key` fields equal those in the file's buffer into
 // the buffer (texts compared without letter case for keys that ignore it).
 // Status code kRecordNotAvailable when there is none; the buffer then holds
