@@ -107,6 +107,7 @@ CommandResult Channel::submit(std::string_view command, std::string_view body,
   } else {
     // The phone sees no echo to strip here: the body is not the command.
     result = awaitAnswer(finalTimeoutMs);
+    result.bodySent = true;
   }
   if (observer) observer(body, result);
   return result;

@@ -31,6 +31,7 @@ struct [[nodiscard]] CommandResult {
   at::Answer answer;   // meaningful when Answered (partial lines otherwise)
   std::string reason;  // for Closed and Garbled
   std::string raw;     // information lines and final line joined with CR LF
+  bool bodySent = false;  // submit(): the body went out after the prompt
 
   bool answered() const { return kind == Answered; }
   bool ok() const { return kind == Answered && answer.final == at::Final::Ok; }

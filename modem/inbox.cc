@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -48,6 +49,13 @@ std::string dataAsText(const std::vector<std::uint8_t>& data) {
   std::string out;  // Latin-1 is the best guess for 8-bit text from old phones
   for (std::uint8_t b : data) text::appendUtf8(out, b);
   return out;
+}
+
+// Seconds since an arbitrary epoch, for telling apart parts of different
+// messages by the time the service centre stamped them.
+long long stampSeconds(const pdu::Timestamp& t) {
+  const long long days = t.year * 372LL + t.month * 31LL + t.day;  // ordering only, not a calendar
+  return ((days * 24 + t.hour) * 60 + t.minute) * 60 + t.second - t.zoneQuarters * 15LL * 60;
 }
 
 }  // namespace
@@ -98,7 +106,7 @@ Assembly assembleInbox(const std::vector<ListedPdu>& entries) {
   // Concatenated parts grouped by sender, reference, total and reference width.
   using Key = std::tuple<std::string, int, int, bool>;
   std::map<Key, std::vector<Part>> groups;
-  std::vector<std::pair<int, Key>> order;  // first index seen of each group
+  std::vector<Key> order;  // groups in the order of their first part
   std::vector<std::pair<int, InboxMessage>> singles;
 
   auto fromPart = [](const Part& p) {
@@ -134,40 +142,69 @@ Assembly assembleInbox(const std::vector<ListedPdu>& entries) {
     }
     Key key{part.d.originator.text, c->reference, c->total, c->sixteenBitReference};
     auto& group = groups[key];
-    if (group.empty()) order.emplace_back(e.index, key);
+    if (group.empty()) order.push_back(key);
     group.push_back(std::move(part));
   }
 
   std::vector<std::pair<int, InboxMessage>> joined = std::move(singles);
-  for (auto& [firstIndex, key] : order) {
+  for (const Key& key : order) {
     auto& parts = groups[key];
-    const int total = std::get<2>(key);
-    std::vector<const Part*> bySeq(static_cast<std::size_t>(total) + 1, nullptr);
+    const auto total = static_cast<std::size_t>(std::get<2>(key));
+    // One sender may have two long messages under one reference (it has only
+    // 256 of them). A group therefore holds one or more messages: taken in
+    // the order the service centre stamped them (storage order on a tie),
+    // each part goes to a message still lacking its sequence number, the one
+    // stamped closest in time, so every message is built from, and deletes,
+    // only its own parts.
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+      const long long sa = stampSeconds(a.d.serviceCentreTime), sb = stampSeconds(b.d.serviceCentreTime);
+      return sa != sb ? sa < sb : a.entry->index < b.entry->index;
+    });
+    struct Instance {
+      std::vector<const Part*> bySeq;
+      long long stamp = 0;  // of its first part
+    };
+    std::vector<Instance> instances;
     for (const Part& p : parts) {
       const int seq = p.d.ud.concat->sequence;
-      if (seq >= 1 && seq <= total && bySeq[static_cast<std::size_t>(seq)] == nullptr)
-        bySeq[static_cast<std::size_t>(seq)] = &p;
+      if (seq < 1 || static_cast<std::size_t>(seq) > total) {
+        out.incompleteIndices.push_back(p.entry->index);  // a part no message can take
+        continue;
+      }
+      const long long stamp = stampSeconds(p.d.serviceCentreTime);
+      Instance* best = nullptr;
+      for (Instance& in : instances) {
+        if (in.bySeq[static_cast<std::size_t>(seq)] != nullptr) continue;
+        if (!best || std::llabs(in.stamp - stamp) < std::llabs(best->stamp - stamp)) best = &in;
+      }
+      if (!best) {
+        instances.push_back({std::vector<const Part*>(total + 1, nullptr), stamp});
+        best = &instances.back();
+      }
+      best->bySeq[static_cast<std::size_t>(seq)] = &p;
     }
-    const bool complete =
-        std::all_of(bySeq.begin() + 1, bySeq.end(), [](const Part* p) { return p != nullptr; });
-    if (!complete) {
-      for (const Part& p : parts) out.incompleteIndices.push_back(p.entry->index);
-      continue;
+    for (const Instance& in : instances) {
+      const bool complete = std::all_of(in.bySeq.begin() + 1, in.bySeq.end(),
+                                        [](const Part* p) { return p != nullptr; });
+      if (!complete) {
+        for (const Part* p : in.bySeq)
+          if (p) out.incompleteIndices.push_back(p->entry->index);
+        continue;
+      }
+      InboxMessage m = fromPart(*in.bySeq[1]);
+      m.text.clear();
+      for (std::size_t s = 1; s <= total; ++s) {
+        const Part& p = *in.bySeq[s];
+        m.text += p.d.ud.alphabet == pdu::Alphabet::Data8 ? dataAsText(p.d.ud.data) : p.d.ud.text;
+        m.indices.push_back(p.entry->index);
+        m.unread = m.unread || p.entry->stat == 0;
+      }
+      std::sort(m.indices.begin(), m.indices.end());
+      const int lowest = m.indices.front();
+      joined.emplace_back(lowest, std::move(m));
     }
-    InboxMessage m = fromPart(*bySeq[1]);
-    m.text.clear();
-    for (int s = 1; s <= total; ++s) {
-      const Part& p = *bySeq[static_cast<std::size_t>(s)];
-      m.text += p.d.ud.alphabet == pdu::Alphabet::Data8 ? dataAsText(p.d.ud.data) : p.d.ud.text;
-    }
-    for (const Part& p : parts) {
-      m.indices.push_back(p.entry->index);
-      m.unread = m.unread || p.entry->stat == 0;
-    }
-    int lowest = firstIndex;
-    for (int idx : m.indices) lowest = std::min(lowest, idx);
-    joined.emplace_back(lowest, std::move(m));
   }
+  std::sort(out.incompleteIndices.begin(), out.incompleteIndices.end());
   std::stable_sort(joined.begin(), joined.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& j : joined) out.messages.push_back(std::move(j.second));

@@ -47,8 +47,12 @@ struct Assembly {
 };
 
 // Decodes the listed PDUs and joins concatenated parts (same sender, same
-// reference, same part count). A message lacking a part is not returned as
-// a message; its indices go to incompleteIndices.
+// reference, same part count). Two long messages of one sender under the
+// same reference are kept apart: each part joins the message that still
+// lacks its sequence number and whose parts are closest to it in service
+// centre time, so a message's indices are exactly its own parts. A message
+// lacking a part is not returned as a message; its indices go to
+// incompleteIndices (sorted).
 Assembly assembleInbox(const std::vector<ListedPdu>& entries);
 
 }  // namespace smsmodem

@@ -153,7 +153,7 @@ int SmsModem::signalDbm() {
 
 std::string SmsModem::smsc() {
   if (!ensureSession(false)) return {};
-  CommandResult r = run("AT+CSCA?", timeouts_.commandMs);
+  CommandResult r = runSms("AT+CSCA?", timeouts_.commandMs);
   if (!r.ok()) {
     (void)fail(r, "AT+CSCA?");
     return {};

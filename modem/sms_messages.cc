@@ -1,6 +1,7 @@
 // Inbox and sending of the SMS modem component.
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "pdu_codec.h"
 #include "text/utf8.h"
@@ -21,7 +22,7 @@ std::string messageReference(const at::Answer& a) {
 
 bool SmsModem::applyMemory(const std::string& memory) {
   const std::string cmd = "AT+CPMS=\"" + memory + "\"";
-  CommandResult r = run(cmd, timeouts_.commandMs);
+  CommandResult r = runSms(cmd, timeouts_.commandMs);
   if (!r.ok()) return fail(r, cmd);
   return true;
 }
@@ -44,6 +45,17 @@ const InboxMessage* SmsModem::message(int i) const {
   return &messages_[static_cast<std::size_t>(i - 1)];
 }
 
+bool SmsModem::listPdu(int stat, std::vector<ListedPdu>* out) {
+  const std::string cmd = "AT+CMGL=" + std::to_string(stat);
+  CommandResult r = runSms(cmd, timeouts_.listingMs);
+  if (!r.ok()) return fail(r, cmd);
+  ListingParse listing = parseCmglPdu(r.answer.lines);
+  for (const auto& why : listing.skipped) log_.event("listing: skipped " + why);
+  out->insert(out->end(), std::make_move_iterator(listing.entries.begin()),
+              std::make_move_iterator(listing.entries.end()));
+  return true;
+}
+
 bool SmsModem::inboxRefresh(int kind) {
   if (kind < 0 || kind > 2)
     return fail(ModemError::make(kBadArgument, "InboxRefresh takes 0 (unread), 1 (read) or 2 (both)"));
@@ -57,12 +69,26 @@ bool SmsModem::inboxRefresh(int kind) {
   std::vector<InboxMessage> found;
   if (pduMode_) {
     // One listing of the memory: 0 received unread, 1 received read, 4 all.
-    const std::string cmd = "AT+CMGL=" + std::string(kind == 0 ? "0" : kind == 1 ? "1" : "4");
-    CommandResult r = run(cmd, timeouts_.listingMs);
-    if (!r.ok()) return fail(r, cmd);
-    ListingParse listing = parseCmglPdu(r.answer.lines);
-    Assembly assembled = assembleInbox(listing.entries);
-    for (const auto& why : listing.skipped) log_.event("listing: skipped " + why);
+    std::vector<ListedPdu> listed;
+    if (!listPdu(kind == 2 ? 4 : kind, &listed)) return false;
+    Assembly assembled = assembleInbox(listed);
+    if (kind != 2 && !assembled.incompleteIndices.empty()) {
+      // A long message whose first parts an earlier listing marked read and
+      // whose last part came later is split across the two kinds: the other
+      // kind's parts complete it. Only messages holding a part of the kind
+      // asked for are delivered. (Listing unread parts marks them read on
+      // most phones; for a read refresh that happens only when a message is
+      // incomplete.)
+      const std::size_t own = listed.size();
+      if (!listPdu(kind == 0 ? 1 : 0, &listed)) return false;
+      std::set<int> ownIndices;
+      for (std::size_t k = 0; k < own; ++k) ownIndices.insert(listed[k].index);
+      assembled = assembleInbox(listed);
+      std::erase_if(assembled.messages, [&](const InboxMessage& m) {
+        return std::none_of(m.indices.begin(), m.indices.end(), [&](int i) { return ownIndices.count(i) > 0; });
+      });
+      std::erase_if(assembled.incompleteIndices, [&](int i) { return ownIndices.count(i) == 0; });
+    }
     for (const auto& why : assembled.skipped) log_.event("listing: skipped " + why);
     if (!assembled.incompleteIndices.empty())
       log_.event("listing: " + std::to_string(assembled.incompleteIndices.size()) +
@@ -93,7 +119,7 @@ bool SmsModem::inboxClear() {
       left.push_back(index);
       continue;
     }
-    CommandResult r = run(cmd, timeouts_.commandMs);
+    CommandResult r = runSms(cmd, timeouts_.commandMs);
     if (r.ok()) continue;
     left.push_back(index);
     if (first.ok()) {
@@ -136,8 +162,7 @@ std::string SmsModem::sendSms(const std::string& number, const std::string& text
       return "ERROR";
     }
     const std::string cmd = "AT+CMGS=" + std::to_string(parts[i].tpduLength);
-    CommandResult r = channel_->submit(cmd, parts[i].hex, timeouts_.promptMs, timeouts_.sendMs);
-    if (r.kind == CommandResult::Closed) closePort();
+    CommandResult r = submitSms(cmd, parts[i].hex);
     if (!r.ok()) {
       (void)fail(r, cmd);
       if (i > 0)

@@ -35,6 +35,24 @@ bool leavesSessionAlone(const std::string& command) {
   return false;
 }
 
+bool simBusy(const CommandResult& r) {
+  return r.answered() && ((r.answer.final == at::Final::CmeError && r.answer.code == 14) ||
+                          (r.answer.final == at::Final::CmsError && r.answer.code == 314));
+}
+
+// Runs `attempt` again while it answers "SIM busy", within `budgetMs`.
+template <typename Attempt>
+CommandResult retryWhileBusy(int budgetMs, Attempt attempt) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(budgetMs);
+  int backoffMs = 100;
+  for (;;) {
+    CommandResult r = attempt();
+    if (!simBusy(r) || r.bodySent || Clock::now() + std::chrono::milliseconds(backoffMs) > deadline) return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(backoffMs));
+    backoffMs = std::min(backoffMs * 2, 1000);
+  }
+}
+
 }  // namespace
 
 SmsModem::SmsModem() {
@@ -162,6 +180,34 @@ CommandResult SmsModem::run(const std::string& command, int timeoutMs) {
   return r;
 }
 
+CommandResult SmsModem::runSms(const std::string& command, int timeoutMs) {
+  int tries = 0;
+  CommandResult r = retryWhileBusy(delayAfterPinMs_, [&] {
+    ++tries;
+    return run(command, timeoutMs);
+  });
+  if (tries > 1) log_.event("SIM busy: " + std::to_string(tries) + " tries of " + maskSecrets(command));
+  return r;
+}
+
+CommandResult SmsModem::submitSms(const std::string& command, const std::string& body) {
+  int tries = 0;
+  CommandResult r = retryWhileBusy(delayAfterPinMs_, [&] {
+    ++tries;
+    if (!channel_) {
+      CommandResult closed;
+      closed.kind = CommandResult::Closed;
+      closed.reason = "port is closed";
+      return closed;
+    }
+    CommandResult one = channel_->submit(command, body, timeouts_.promptMs, timeouts_.sendMs);
+    if (one.kind == CommandResult::Closed) closePort();
+    return one;
+  });
+  if (tries > 1) log_.event("SIM busy: " + std::to_string(tries) + " tries of " + command);
+  return r;
+}
+
 bool SmsModem::fail(ModemError e) {
   e.description = maskSecrets(e.description);  // answers may echo a command with its PIN
   log_.event("error " + std::to_string(e.code) + ": " + e.description);
@@ -204,8 +250,7 @@ bool SmsModem::readySim() {
     if (r.answer.final == at::Final::Ok) {
       state = simState(r.answer);
       if (state.empty()) state = "READY";  // a phone that answers only OK has no PIN lock
-    } else if ((r.answer.final == at::Final::CmeError && (r.answer.code == 14)) ||
-               (r.answer.final == at::Final::CmsError && r.answer.code == 314)) {
+    } else if (simBusy(r)) {
       state = "BUSY";
     } else if (r.answer.final == at::Final::Error || r.answer.final == at::Final::NotSupported ||
                (r.answer.final == at::Final::CmeError &&
@@ -284,27 +329,13 @@ bool SmsModem::connect() {
   if (!setUpSession()) return false;
   if (!readySim()) return false;
 
-  const auto deadline = Clock::now() + std::chrono::milliseconds(delayAfterPinMs_);
-  int backoffMs = 100;
-  for (;;) {
-    CommandResult m = run("AT+CMGF=0", timeouts_.commandMs);
-    if (!m.answered()) return fail(m, "AT+CMGF=0");
-    if (m.ok()) {
-      pduMode_ = true;
-      break;
-    }
-    const bool busy = (m.answer.final == at::Final::CmsError && m.answer.code == 314) ||
-                      (m.answer.final == at::Final::CmeError && m.answer.code == 14);
-    if (busy && Clock::now() + std::chrono::milliseconds(backoffMs) < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(backoffMs));
-      backoffMs = std::min(backoffMs * 2, 1000);
-      continue;
-    }
+  CommandResult m = runSms("AT+CMGF=0", timeouts_.commandMs);
+  if (!m.answered()) return fail(m, "AT+CMGF=0");
+  pduMode_ = m.ok();
+  if (!pduMode_) {
     CommandResult t = run("AT+CMGF=1", timeouts_.commandMs);
     if (!t.ok()) return fail(m, "AT+CMGF=0");
-    pduMode_ = false;
     log_.event("the device refuses PDU mode; using text mode");
-    break;
   }
   connected_ = true;
   memoryApplied_ = false;

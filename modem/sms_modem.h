@@ -108,6 +108,15 @@ class SmsModem {
 
  private:
   CommandResult run(const std::string& command, int timeoutMs);
+  // An SMS command: while the SIM answers "SIM busy" (+CME ERROR: 14,
+  // +CMS ERROR: 314), as it does for seconds after its PIN was accepted,
+  // the command is tried again with a growing pause (100 ms up to 1 s) for
+  // at most the Set_DelayAfterPIN time; then the last answer stands.
+  CommandResult runSms(const std::string& command, int timeoutMs);
+  // The send cycle with the same retry; a busy answer after the message
+  // body went out is never retried (the message might have gone).
+  CommandResult submitSms(const std::string& command, const std::string& body);
+  bool listPdu(int stat, std::vector<ListedPdu>* out);
   bool fail(const CommandResult& r, const std::string& command);
   bool fail(ModemError e);
   bool openPort();

@@ -47,7 +47,7 @@ bool parseTime(const std::string& s, pdu::Timestamp* t) {
 bool SmsModem::listTextMode(int kind, std::vector<InboxMessage>* out) {
   const std::string cmd = std::string("AT+CMGL=\"") +
                           (kind == 0 ? "REC UNREAD" : kind == 1 ? "REC READ" : "ALL") + "\"";
-  CommandResult r = run(cmd, timeouts_.listingMs);
+  CommandResult r = runSms(cmd, timeouts_.listingMs);
   if (!r.ok()) return fail(r, cmd);
   InboxMessage* current = nullptr;
   for (const std::string& line : r.answer.lines) {
@@ -87,8 +87,7 @@ std::string SmsModem::sendTextMode(const std::string& number, const std::string&
   for (char c : text)
     if (c != '\x1a' && c != '\x1b') body += c;  // would end or cancel the message early
   const std::string cmd = "AT+CMGS=\"" + number + "\"";
-  CommandResult r = channel_->submit(cmd, body, timeouts_.promptMs, timeouts_.sendMs);
-  if (r.kind == CommandResult::Closed) closePort();
+  CommandResult r = submitSms(cmd, body);
   if (!r.ok()) {
     (void)fail(r, cmd);
     return "ERROR";

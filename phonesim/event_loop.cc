@@ -1,6 +1,11 @@
 // Answers are delayed by --delay-ms without blocking: each answer gets a due
 // time, and no further input is read into the session before it is written,
 // so the order of echo and answers stays that of a real phone.
+//
+// With --baud the line has a speed: input reaches the session only when its
+// last byte would have arrived at that rate (10 bits a byte), and output is
+// written in small slices no faster than the rate, each direction on its own
+// as on a full-duplex serial line.
 #include "event_loop.h"
 
 #include <cerrno>
@@ -8,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <optional>
 #include <iostream>
 #include <poll.h>
 #include <unistd.h>
@@ -30,6 +37,57 @@ struct Chunk {
 };
 
 constexpr std::size_t kMaxQueued = 16 << 20;  // a client that never reads cannot grow us without bound
+
+// The speed of the line (--baud); unpaced when the rate is 0.
+class LinePace {
+ public:
+  explicit LinePace(int baud) : byte_(baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud) : Clock::duration{}) {}
+  bool paced() const { return byte_.count() > 0; }
+
+  // Input read at `now` arrives piece by piece at the line's rate.
+  void received(std::string bytes, Clock::time_point now) {
+    inFree_ = std::max(inFree_, now);
+    for (std::size_t k = 0; k < bytes.size(); k += kPiece) {
+      std::string piece = bytes.substr(k, kPiece);
+      inFree_ += byte_ * static_cast<long>(piece.size());
+      arriving_.push_back({inFree_, std::move(piece)});
+    }
+  }
+  // Moves what has arrived by `now` to `pending`.
+  void arrived(std::string& pending, Clock::time_point now) {
+    while (!arriving_.empty() && arriving_.front().due <= now) {
+      pending += arriving_.front().bytes;
+      arriving_.pop_front();
+    }
+  }
+  bool inputOnTheWay() const { return !arriving_.empty(); }
+  Clock::time_point nextArrival() const { return arriving_.front().due; }
+
+  // How many of `want` bytes may be written at `now` (0: wait until outFree()).
+  std::size_t writable(std::size_t want, Clock::time_point now) const {
+    if (!paced()) return want;
+    if (outFree_ > now) return 0;
+    return std::min(want, kPiece);
+  }
+  void wrote(std::size_t bytes, Clock::time_point now) {
+    if (paced()) outFree_ = std::max(outFree_, now) + byte_ * static_cast<long>(bytes);
+  }
+  Clock::time_point outFree() const { return outFree_; }
+  void clear() { arriving_.clear(); }
+
+ private:
+  static constexpr std::size_t kPiece = 32;  // about 3 ms at 115200 baud
+  Clock::duration byte_;
+  Clock::time_point inFree_{};
+  Clock::time_point outFree_{};
+  std::deque<Chunk> arriving_;
+};
+
+void writeWireCounts(const std::string& file, unsigned long long in, unsigned long long out) {
+  if (file.empty()) return;
+  std::ofstream f(file, std::ios::trunc);
+  f << "received " << in << "\nsent " << out << "\n";
+}
 
 }  // namespace
 
@@ -63,9 +121,12 @@ int serve(const Options& options) {
   Clock::time_point busyUntil = Clock::now();
   Clock::time_point nextLook = Clock::now();
   const auto delay = std::chrono::milliseconds(options.delayMs);
+  LinePace pace(options.baud);
+  unsigned long long bytesIn = 0, bytesOut = 0;
 
   while (!gStop) {
     const auto now = Clock::now();
+    pace.arrived(pending, now);
     // Hand input to the session while no answer is being held back.
     while (!pending.empty() && now >= busyUntil && !session.vanished()) {
       const std::size_t used = session.consume(pending);
@@ -101,39 +162,44 @@ int serve(const Options& options) {
     // Write what is due.
     while (!out.empty() && out.front().due <= Clock::now()) {
       Chunk& c = out.front();
-      const ssize_t n = ::write(pty.master(), c.bytes.data(), c.bytes.size());
+      const std::size_t slice = pace.writable(c.bytes.size(), Clock::now());
+      if (slice == 0) break;  // the line is still busy with earlier bytes
+      const ssize_t n = ::write(pty.master(), c.bytes.data(), slice);
       if (n < 0 && errno != EAGAIN && errno != EINTR) {
         out.clear();  // no client to write to: the answer is lost, as on a dropped line
         queued = 0;
         break;
       }
       if (n < 0) break;  // the client is not reading yet
+      pace.wrote(static_cast<std::size_t>(n), Clock::now());
+      bytesOut += static_cast<unsigned long long>(n);
       c.bytes.erase(0, static_cast<std::size_t>(n));
       queued -= static_cast<std::size_t>(n);
       if (!c.bytes.empty()) break;
       out.pop_front();
     }
-    // Sleep until input, writability, a due answer or a signal.
-    int timeoutMs = -1;
+    // Sleep until input, writability, a due answer, the line's pace or a signal.
     const auto later = Clock::now();
-    const auto untilMs = [&](Clock::time_point t) {
-      return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t - later).count()) + 1;
+    std::optional<Clock::time_point> wake;
+    const auto wakeBy = [&](Clock::time_point t) {
+      if (!wake || t < *wake) wake = t;
     };
-    if (!out.empty() && out.front().due > later) timeoutMs = untilMs(out.front().due);
+    if (!out.empty() && out.front().due > later) wakeBy(out.front().due);
+    const bool lineBusy = !out.empty() && out.front().due <= later && pace.outFree() > later;
+    if (lineBusy) wakeBy(pace.outFree());
+    if (pace.inputOnTheWay()) wakeBy(pace.nextArrival());
     // A phone that announces new messages looks at its memory now and then.
-    constexpr int kAnnounceMs = 200;
-    if (session.announcing()) timeoutMs = timeoutMs < 0 ? kAnnounceMs : std::min(timeoutMs, kAnnounceMs);
-    if (!pending.empty() && busyUntil > later) {
-      const int t = untilMs(busyUntil);
-      timeoutMs = timeoutMs < 0 ? t : std::min(timeoutMs, t);
-    }
+    if (session.announcing()) wakeBy(later + std::chrono::milliseconds(200));
+    if (!pending.empty() && busyUntil > later) wakeBy(busyUntil);
     pollfd pfd{pty.master(), POLLIN, 0};
-    if (!out.empty() && out.front().due <= later) pfd.events |= POLLOUT;
+    if (!out.empty() && out.front().due <= later && !lineBusy) pfd.events |= POLLOUT;
     timespec ts{};
     timespec* tsp = nullptr;
-    if (timeoutMs >= 0) {
-      ts.tv_sec = timeoutMs / 1000;
-      ts.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
+    if (wake) {
+      const auto ns = std::max<long long>(
+          0, std::chrono::duration_cast<std::chrono::nanoseconds>(*wake - later).count());
+      ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+      ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
       tsp = &ts;
     }
     const int ready = ppoll(&pfd, 1, tsp, &waitMask);
@@ -145,13 +211,18 @@ int serve(const Options& options) {
     if (pfd.revents & POLLIN) {
       char buf[4096];
       const ssize_t n = ::read(pty.master(), buf, sizeof buf);
-      if (n > 0) pending.append(buf, static_cast<std::size_t>(n));
-      if (n > 0) continue;  // read all a leaving client wrote before taking the hang-up
+      if (n > 0) {
+        bytesIn += static_cast<unsigned long long>(n);
+        if (pace.paced()) pace.received(std::string(buf, static_cast<std::size_t>(n)), Clock::now());
+        else pending.append(buf, static_cast<std::size_t>(n));
+        continue;  // read all a leaving client wrote before taking the hang-up
+      }  // read all a leaving client wrote before taking the hang-up
     }
     if (pfd.revents & POLLHUP) {
       // No client has the line open. What it sent before leaving still runs
       // (a phone executes a complete command line even if DTR drops right
       // after); what was being typed is dropped, and nothing goes out.
+      pace.arrived(pending, Clock::time_point::max());
       while (!pending.empty() && !session.vanished()) {
         pending.erase(0, session.consume(pending));
         (void)session.takeOutput();
@@ -170,6 +241,7 @@ int serve(const Options& options) {
     if (pfd.revents & (POLLERR | POLLNVAL)) break;
   }
   pty.close();
+  writeWireCounts(options.wireFile, bytesIn, bytesOut);
   return 0;
 }
 

@@ -14,7 +14,7 @@ bool toInt(const std::string& s, int& out) {
 
 const char* usage() {
   return "usage: tirva-phonesim --link PATH [--state DIR] [--pin PIN] [--fail-send] [--delay-ms N]\n"
-         "                      [--log FILE] [fault switches]\n"
+         "                      [--baud N] [--log FILE] [fault switches]\n"
          "       tirva-phonesim deliver --state DIR --from NUMBER --text TEXT [--memory SM|ME]\n"
          "                      [--time \"YYYY-MM-DD HH:MM:SS+HH\"] [--flash] [--read]\n"
          "\n"
@@ -28,6 +28,9 @@ const char* usage() {
          "  --pin PIN         the SIM asks for PIN (AT+CPIN? answers SIM PIN until it is given)\n"
          "  --fail-send       every send is refused with +CMS ERROR: 500\n"
          "  --delay-ms N      wait N ms before every answer\n"
+         "  --baud N          read and answer no faster than a serial line at N baud (10 bits\n"
+         "                    a byte, each direction)\n"
+         "  --wire FILE       at exit, write \"received N\" and \"sent N\" (bytes on the line) to FILE\n"
          "  --log FILE        append every command line received to FILE (PINs masked), one per\n"
          "                    line with a time stamp: a count of a client's AT round trips\n"
          "\n"
@@ -38,7 +41,9 @@ const char* usage() {
          "  --vanish-after N  after N commands the phone closes the line and exits (cable pulled)\n"
          "  --urc-storm       unsolicited lines (RING, +CMTI, +CREG, ^RSSI) between answer lines\n"
          "  --bad-pdu         listings carry one malformed PDU after the first message\n"
-         "  --no-battery      AT+CBC is not supported (as on many USB modems)\n";
+         "  --no-battery      AT+CBC is not supported (as on many USB modems)\n"
+         "  --sim-busy-ms N   for N ms after the SIM is ready (PIN accepted, or power-up),\n"
+         "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -65,6 +70,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--pin") { if (!value(o.pin) || o.pin.empty()) return fail("--pin needs a PIN"); }
     else if (a == "--fail-send") o.failSend = true;
     else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
+    else if (a == "--baud") { if (!number(o.baud) || o.baud < 300) return fail("--baud needs a rate of at least 300"); }
+    else if (a == "--sim-busy-ms") { if (!number(o.simBusyMs)) return fail("--sim-busy-ms needs a number of milliseconds"); }
+    else if (a == "--wire") { if (!value(o.wireFile) || o.wireFile.empty()) return fail("--wire needs a file"); }
     else if (a == "--log") { if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file"); }
     else if (a == "--garbage") { if (!value(v)) return fail("--garbage needs a command"); o.garbageOn.push_back(v); }
     else if (a == "--hang-on") { if (!value(o.hangOn)) return fail("--hang-on needs a command"); }

@@ -13,7 +13,9 @@ struct Options {
   std::string pin;               // non-empty: the SIM asks for this PIN
   bool failSend = false;         // every send answers +CMS ERROR: 500
   int delayMs = 0;               // added before every answer
+  int baud = 0;                  // > 0: both directions paced as a serial line (10 bits a byte)
   std::string logFile;           // non-empty: every command line received is appended here
+  std::string wireFile;          // non-empty: bytes read and written, written here at exit
 
   // Fault switches. A command pattern is the command without "AT" and
   // without its arguments, e.g. "+CSQ", "+CMGL", "I"; "*" matches every one.
@@ -24,6 +26,7 @@ struct Options {
   bool urcStorm = false;               // unsolicited lines between answer lines
   bool badPdu = false;                 // listings carry one malformed PDU
   bool noBattery = false;              // AT+CBC is not supported
+  int simBusyMs = 0;                   // SMS commands answer "SIM busy" this long after the SIM is ready
   bool help = false;
 };
 

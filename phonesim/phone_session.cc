@@ -51,6 +51,7 @@ const char* cmsText(int code) {
     case 316: return "SIM PUK required";
     case 321: return "invalid memory index";
     case 322: return "memory full";
+    case 314: return "SIM busy";
     case 330: return "SMSC address unknown";
     case 500: return "unknown error";
     default: return "unknown error";
@@ -67,6 +68,16 @@ std::string upperCopy(std::string s) {
 PhoneSession::PhoneSession(Options options, MessageStore store)
     : options_(std::move(options)), store_(std::move(store)) {
   if (!options_.pin.empty()) sim_ = Sim::NeedPin;
+  else simReadyNow();
+}
+
+void PhoneSession::simReadyNow() {
+  sim_ = Sim::Ready;
+  simBusyUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.simBusyMs);
+}
+
+bool PhoneSession::simBusy() const {
+  return options_.simBusyMs > 0 && std::chrono::steady_clock::now() < simBusyUntil_;
 }
 
 std::string PhoneSession::takeOutput() {
@@ -261,6 +272,9 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
     const bool puk = sim_ == Sim::NeedPuk;
     return kSmsCommands.count(n) ? cms(puk ? 316 : 311) : cme(puk ? 12 : 11);
   }
+  // A SIM just unlocked reads its phone book and messages first: AT+CPIN?
+  // says READY, but SMS commands are refused as busy for a while.
+  if (kSmsCommands.count(n) && c.form != Form::Test && simBusy()) return cms(314);
   if (n.size() <= 2 && (n[0] != '+')) return basic(c);
   if (n == "+CGMI" || n == "+GMI" || n == "+CGMM" || n == "+GMM" || n == "+CGMR" || n == "+GMR" ||
       n == "+CGSN" || n == "+GSN" || n == "+CIMI" || n == "+CNUM")

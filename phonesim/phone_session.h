@@ -11,6 +11,7 @@
 // produces, so the whole dialogue is testable without a terminal.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,9 @@ class PhoneSession {
   std::string memoryOf(int which) const;
   int capacity(const std::string& memory) const;
   bool simReady() const { return sim_ == Sim::Ready; }
+  // The SIM became ready: with --sim-busy-ms its SMS service is still busy.
+  void simReadyNow();
+  bool simBusy() const;
 
   Options options_;
   MessageStore store_;
@@ -137,6 +141,7 @@ class PhoneSession {
   // SIM.
   Sim sim_ = Sim::Ready;
   int pinAttempts_ = 3;
+  std::chrono::steady_clock::time_point simBusyUntil_{};
 
   // Sending.
   Prompt prompt_ = Prompt::None;

@@ -158,7 +158,7 @@ PhoneSession::Result PhoneSession::pin(const Command& c) {
   if (sim_ == Sim::Ready) return cme(3);
   if (sim_ == Sim::NeedPin) {
     if ((*args)[0] == options_.pin) {
-      sim_ = Sim::Ready;
+      simReadyNow();
       pinAttempts_ = 3;
       return ok();
     }
@@ -169,7 +169,7 @@ PhoneSession::Result PhoneSession::pin(const Command& c) {
   int ignored = 0;
   if (args->size() == 2 && (*args)[0].size() == 8 && parseNumber((*args)[0], ignored) && !(*args)[1].empty()) {
     options_.pin = (*args)[1];
-    sim_ = Sim::Ready;
+    simReadyNow();
     pinAttempts_ = 3;
     return ok();
   }

@@ -101,6 +101,44 @@ TEST(Assembly, JoinsPartsInSequenceOrderAndKeepsIncompleteOnesBack) {
   EXPECT_EQ(a.incompleteIndices, (std::vector<int>{3, 4}));
 }
 
+// Two long messages of one sender under one concatenation reference, their
+// parts listed in several orders: each is joined from its own parts only.
+TEST(Assembly, TwoLongMessagesUnderOneReferenceStayApart) {
+  pdu::DeliverOptions o;
+  o.concatReference = 42;
+  o.time = {2024, 5, 1, 10, 0, 0, 28};
+  const auto a = pdu::encodeDeliver("+6281234567", std::string(200, 'a'), o);
+  o.time = {2024, 5, 1, 10, 5, 0, 28};
+  const auto b = pdu::encodeDeliver("+6281234567", std::string(200, 'b'), o);
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+
+  struct Case {
+    const char* name;
+    std::vector<pdu::Pdu> listed;  // stored at indices 1, 2, ...
+    std::vector<int> aIndices, bIndices, incomplete;
+  };
+  const Case cases[] = {
+      {"one after the other", {a[0], a[1], b[0], b[1]}, {1, 2}, {3, 4}, {}},
+      {"interleaved", {a[0], b[0], a[1], b[1]}, {1, 3}, {2, 4}, {}},
+      {"nested", {a[0], b[0], b[1], a[1]}, {1, 4}, {2, 3}, {}},
+      {"second part first", {b[1], a[0], b[0], a[1]}, {2, 4}, {1, 3}, {}},
+      {"the other still incomplete", {a[0], b[0], a[1]}, {1, 3}, {}, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Assembly got = assembleInbox(parseCmglPdu(listingOf(c.listed, 1)).entries);
+    std::vector<int> aIndices, bIndices;
+    for (const InboxMessage& m : got.messages) {
+      ASSERT_TRUE(m.text == std::string(200, 'a') || m.text == std::string(200, 'b')) << m.text;
+      (m.text[0] == 'a' ? aIndices : bIndices) = m.indices;
+    }
+    EXPECT_EQ(aIndices, c.aIndices);
+    EXPECT_EQ(bIndices, c.bIndices);
+    EXPECT_EQ(got.incompleteIndices, c.incomplete);
+  }
+}
+
 TEST(Assembly, FlashMessagesAreMarked) {
   pdu::DeliverOptions o;
   o.flash = true;

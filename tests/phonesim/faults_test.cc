@@ -9,23 +9,16 @@
 namespace phonetest {
 namespace {
 
-class Faults : public ::testing::Test {
+class Faults : public PhoneTest {
  protected:
   void start(std::vector<std::string> extra) {
-    phone_ = std::make_unique<PhoneProcess>(dir_, std::move(extra));
-    ASSERT_TRUE(phone_->ready());
-    at_ = std::make_unique<AtClient>(phone_->link());
-    ASSERT_TRUE(at_->ok());
+    PhoneTest::start(std::move(extra));
     ASSERT_NE(at_->command("ATE0+CMEE=1").find("\r\nOK\r\n"), std::string::npos);
   }
   void deliverSome() {
     deliver(dir_, {"--from", "+62811", "--text", "one"});
     deliver(dir_, {"--from", "+62812", "--text", "two"});
   }
-
-  TempDir dir_;
-  std::unique_ptr<PhoneProcess> phone_;
-  std::unique_ptr<AtClient> at_;
 };
 
 TEST_F(Faults, GarbageInsteadOfAnAnswer) {

@@ -223,4 +223,19 @@ class AtClient {
   int fd_ = -1;
 };
 
+// A test with a phone on a fresh folder and one bare client on its line.
+class PhoneTest : public ::testing::Test {
+ protected:
+  void start(std::vector<std::string> extra) {
+    phone_ = std::make_unique<PhoneProcess>(dir_, std::move(extra));
+    ASSERT_TRUE(phone_->ready());
+    at_ = std::make_unique<AtClient>(phone_->link());
+    ASSERT_TRUE(at_->ok());
+  }
+
+  TempDir dir_;
+  std::unique_ptr<PhoneProcess> phone_;
+  std::unique_ptr<AtClient> at_;
+};
+
 }  // namespace phonetest

@@ -1,0 +1,142 @@
+// The component's inbox calls against the virtual phone where real phones
+// make them hard: long messages that share a concatenation reference, long
+// messages whose parts arrive across two refreshes, and a SIM that answers
+// "SIM busy" for a while after its PIN was accepted.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "modem/automation.h"
+#include "pdu_codec.h"
+#include "phonesim_process.h"
+#include "sms_object.h"
+
+namespace {
+
+using testing_modem::PhoneSim;
+
+class PhoneSimInbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    phone_ = std::make_unique<PhoneSim>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    object_ = automation::create("SMS_Project.SMS");
+    smsmodem::Timeouts t;
+    t.commandMs = 3000;
+    t.listingMs = 10000;
+    static_cast<smsmodem::SmsObject&>(*object_).modem().setTimeouts(t);
+  }
+  void TearDown() override {
+    call("killSMS()");
+    object_.reset();
+    phone_.reset();
+  }
+  void connect(const std::vector<std::string>& switches = {}, const std::string& pin = {}) {
+    ASSERT_TRUE(phone_->start(switches));
+    ASSERT_EQ(call("Modem_Connection(\"" + phone_->link() + "\",115200, \"N\", 8, \"1\")"), "1");
+    if (pin.empty()) {
+      call("Set_DisableCheckPIN(1)");
+    } else {
+      call("Set_DisableCheckPIN(0)");
+      call("Set_SIMPIN(\"" + pin + "\")");
+    }
+    ASSERT_EQ(call("Connect()"), "1") << describe();
+  }
+  // Replaces the SIM memory by these "<stat> <PDU>" lines.
+  void simHolds(const std::vector<std::pair<int, pdu::Pdu>>& slots) {
+    std::ofstream sm(phone_->state() / "SM.txt", std::ios::trunc);
+    for (const auto& [stat, p] : slots) sm << stat << " " << p.hex << "\n";
+  }
+  void simAlsoHolds(int stat, const pdu::Pdu& p) {
+    std::ofstream sm(phone_->state() / "SM.txt", std::ios::app);
+    sm << stat << " " << p.hex << "\n";
+  }
+  std::string call(const std::string& text) { return object_->call(text); }
+  std::string describe() { return call("getErrorDescription()"); }
+
+  std::unique_ptr<PhoneSim> phone_;
+  std::unique_ptr<automation::Object> object_;
+};
+
+std::vector<pdu::Pdu> longMessage(char letter, int minute, int reference = 42) {
+  pdu::DeliverOptions o;
+  o.concatReference = static_cast<std::uint16_t>(reference);
+  o.time = {2024, 5, 1, 10, minute, 0, 28};
+  return pdu::encodeDeliver("+6281234567", std::string(200, letter), o);
+}
+
+// InboxClear deletes the parts of the message it delivered and nothing of
+// the other long message that shares its sender and reference.
+TEST_F(PhoneSimInbox, ClearKeepsTheOtherMessageUnderTheSameReference) {
+  const auto a = longMessage('a', 0);
+  const auto b = longMessage('b', 5);
+  simHolds({{0, a[0]}, {0, b[0]}, {0, a[1]}});  // b's second part is still on its way
+  connect();
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "1");
+  EXPECT_EQ(call("getSMS_Text(1)"), std::string(200, 'a'));
+  ASSERT_EQ(call("InboxClear()"), "1") << describe();
+
+  const auto left = phone_->fileLines("SM.txt");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0].find(b[0].hex), std::string::npos);
+
+  simAlsoHolds(0, b[1]);
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "1");
+  EXPECT_EQ(call("getSMS_Text(1)"), std::string(200, 'b'));
+}
+
+// The first part is listed (and so marked read) by one refresh, the second
+// arrives afterwards: the next refresh delivers the whole message whatever
+// kind each refresh asks for.
+TEST_F(PhoneSimInbox, LongMessageSplitAcrossTwoRefreshesIsWholeAtTheSecond) {
+  connect();
+  const int firstKinds[] = {0, 2};
+  const int secondKinds[] = {0, 1, 2};
+  int reference = 1;
+  for (int first : firstKinds) {
+    for (int second : secondKinds) {
+      SCOPED_TRACE("first refresh " + std::to_string(first) + ", second " + std::to_string(second));
+      const auto m = longMessage('m', 1, reference++);
+      simHolds({{0, m[0]}});
+      ASSERT_EQ(call("InboxRefresh(" + std::to_string(first) + ")"), "1") << describe();
+      EXPECT_EQ(call("InboxCount()"), "0");
+      simAlsoHolds(0, m[1]);
+      ASSERT_EQ(call("InboxRefresh(" + std::to_string(second) + ")"), "1") << describe();
+      ASSERT_EQ(call("InboxCount()"), "1");
+      EXPECT_EQ(call("getSMS_Text(1)"), std::string(200, 'm'));
+    }
+  }
+}
+
+// Completing a long message must not deliver messages of the other kind.
+TEST_F(PhoneSimInbox, CompletingPartsBringNoMessageOfTheOtherKind) {
+  const auto m = longMessage('m', 1);
+  pdu::DeliverOptions o;
+  const auto unread = pdu::encodeDeliver("+6289", "unread single", o);
+  simHolds({{1, m[0]}, {0, unread[0]}, {0, m[1]}});
+  connect();
+  ASSERT_EQ(call("InboxRefresh(1)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "1");
+  EXPECT_EQ(call("getSMS_Text(1)"), std::string(200, 'm'));
+}
+
+TEST_F(PhoneSimInbox, SimBusyAfterThePinIsWaitedOutWithinTheDelayAfterPin) {
+  ASSERT_TRUE(phone_->deliver("+6281", "after the PIN"));
+  call("Set_DelayAfterPIN(8000)");
+  connect({"--pin", "2468", "--sim-busy-ms", "1500"}, "2468");
+  EXPECT_EQ(call("setMessageMemory(\"SM\")"), "1") << describe();
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "1");
+  EXPECT_EQ(call("getSMS_Text(1)"), "after the PIN");
+}
+
+TEST_F(PhoneSimInbox, SimBusyLongerThanTheDelayAfterPinIsReported) {
+  call("Set_DelayAfterPIN(300)");
+  connect({"--pin", "2468", "--sim-busy-ms", "20000"}, "2468");
+  EXPECT_EQ(call("InboxRefresh(2)"), "0");
+  EXPECT_EQ(call("getErrorcode()"), "314");
+  EXPECT_EQ(call("isConnected()"), "1");
+}
+
+}  // namespace
