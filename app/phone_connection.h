@@ -65,6 +65,8 @@ class PhoneConnection {
   // Sends one call text to the object and returns the answer; "" without an
   // object (creation failed or after release()).
   std::string call(const std::string& callText);
+  // Reads getErrorcode() and getErrorDescription() right after a call.
+  void readError();
   // The last error code and description read from the component.
   std::int32_t lastErrorCode() const { return errorCode_; }
   const std::string& lastErrorDescription() const { return errorDescription_; }
@@ -77,7 +79,6 @@ class PhoneConnection {
   void release();
 
  private:
-  void readError();
   void showNotConnected();
   void sendConnectionCall();
 

@@ -32,7 +32,9 @@
 
 #include "framework/procedure.h"
 #include "ledra/layout.h"
+#include "ledra/record_buffer.h"
 #include "phone_connection.h"
+#include "inbox_sync.h"
 #include "window_ui.h"
 
 class QComboBox;
@@ -41,6 +43,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
+class QMenu;
 class QTimer;
 
 namespace framework {
@@ -111,6 +114,22 @@ class WindowUtama : public QMainWindow {
   // The "+62" form of the contact numbers (after-open step 3).
   void normaliseNumbers();
 
+  // The folder commands (window_utama_folders.cc). The pop-ups of "&Sinkron",
+  // Inbox "&Hapus" and Trash "&Hapus" run the entry chosen.
+  void synchroniseButton();
+  // IsPhoneConnected, then ReadSMSFromPhone with the memory choice, as a
+  // busy routine; the inbox list gets the focus.
+  SyncOutcome synchronise(int kind);
+  void inboxDeleteButton();
+  void trashDeleteButton();
+  // Sent Item, Draft, Outbox "&Hapus"; "Hapus SMS yang dipilih" of Inbox
+  // and Trash (and the Delete key in the trash list).
+  void deleteSelected(Tab tab);
+  void deleteAllInbox();
+  void emptyTrashFolder();
+  void copyInboxText();  // "Copy SMS ke Clipboard"
+  void decryptInbox();   // "Dekripsi SMS." (F2)
+
  signals:
   // The closing order has run; the procedure's loop ends.
   void windowClosed();
@@ -139,6 +158,8 @@ class WindowUtama : public QMainWindow {
   void startTimer();
   void stopTimer();
   void closeFiles();
+  void buildFolderCommands();
+  std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
 
   WindowOptions options_;
   std::unique_ptr<framework::ProcedureName> procedure_;
@@ -151,6 +172,9 @@ class WindowUtama : public QMainWindow {
   QLineEdit* atCommand_ = nullptr;
   QPlainTextEdit* atAnswer_ = nullptr;
   QTimer* timer_ = nullptr;
+  QMenu* syncPopup_ = nullptr;
+  QMenu* inboxDeletePopup_ = nullptr;
+  QMenu* trashDeletePopup_ = nullptr;
   QProgressBar* progress_ = nullptr;
   std::array<framework::RecordListModel*, kFolderTabs> models_{};
   std::array<framework::RecordListView*, kFolderTabs> lists_{};

@@ -70,6 +70,7 @@ void WindowUtama::setUp() {
   buildMenus();
   buildKeys();
   buildLists();
+  buildFolderCommands();
   framework::attachHelp(this, QStringLiteral("Pengantar.htm"));
 
   // Connected last, so the set-up's own changes run no command.

@@ -64,12 +64,15 @@ ListingParse parseCmglPdu(const std::vector<std::string>& lines) {
   ListingParse out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
-    if (line.rfind("+CMGL:", 0) != 0) continue;  // stray line: nothing to pair it with
+    if (line.rfind("+CMGL:", 0) != 0) {  // stray line: nothing to pair it with
+      ++out.strayLines;
+      continue;
+    }
     const auto f = fields(line.substr(6));
     const auto index = f.empty() ? std::nullopt : toInt(f.front());
     const auto stat = f.size() >= 2 ? toInt(f[1]) : std::nullopt;
-    const auto length = f.size() >= 3 ? toInt(f.back()) : std::nullopt;
-    if (!index || !stat || !length) {
+    const auto announced = f.size() >= 3 ? toInt(f.back()) : std::nullopt;
+    if (!index || !stat || !announced) {
       out.skipped.push_back("unreadable listing header: " + std::string(line.substr(0, 80)));
       continue;
     }
@@ -77,6 +80,7 @@ ListingParse parseCmglPdu(const std::vector<std::string>& lines) {
       out.skipped.push_back("no PDU after index " + std::to_string(*index));
       continue;
     }
+    const int length = *announced;
     std::string_view pdu = lines[++i];
     std::size_t hexLen = 0;
     while (hexLen < pdu.size() && isHex(pdu[hexLen])) ++hexLen;
@@ -86,13 +90,13 @@ ListingParse parseCmglPdu(const std::vector<std::string>& lines) {
       continue;
     }
     const int smscOctets = std::stoi(std::string(pdu.substr(0, 2)), nullptr, 16);
-    const std::size_t want = static_cast<std::size_t>(1 + smscOctets + *length) * 2;
+    const std::size_t want = static_cast<std::size_t>(1 + smscOctets + length) * 2;
     if (pdu.size() < want) {
       out.skipped.push_back("PDU at index " + std::to_string(*index) +
                             " is shorter than its announced length");
       continue;
     }
-    out.entries.push_back({*index, *stat, *length, std::string(pdu.substr(0, want))});
+    out.entries.push_back({*index, *stat, length, std::string(pdu.substr(0, want))});
   }
   return out;
 }

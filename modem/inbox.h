@@ -26,6 +26,7 @@ struct ListedPdu {
 struct ListingParse {
   std::vector<ListedPdu> entries;
   std::vector<std::string> skipped;  // one reason per entry left out
+  int strayLines = 0;                // lines that belong to no entry (garbage)
 };
 
 ListingParse parseCmglPdu(const std::vector<std::string>& lines);

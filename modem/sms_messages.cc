@@ -51,6 +51,14 @@ bool SmsModem::listPdu(int stat, std::vector<ListedPdu>* out) {
   if (!r.ok()) return fail(r, cmd);
   ListingParse listing = parseCmglPdu(r.answer.lines);
   for (const auto& why : listing.skipped) log_.event("listing: skipped " + why);
+  // Only garbage where a listing should be is no empty inbox: say so, so
+  // that nobody takes the phone for empty and clears it.
+  if (listing.entries.empty() && listing.strayLines > 0)
+    return fail(ModemError::make(kUnexpectedAnswer, "unreadable answer to " + cmd + ": " +
+                                                        std::to_string(listing.strayLines) +
+                                                        " line(s) that are no listing"));
+  if (listing.strayLines > 0)
+    log_.event("listing: " + std::to_string(listing.strayLines) + " unreadable line(s) left out");
   out->insert(out->end(), std::make_move_iterator(listing.entries.begin()),
               std::make_move_iterator(listing.entries.end()));
   return true;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ledra/access.h"
+#include "ledra/dates.h"
+#include "ledra/errors.h"
 #include "ledra/module.h"
 #include "modem/automation.h"
 #include "support/temp_dir.h"
@@ -54,6 +56,37 @@ class RecordingObject : public automation::Object {
   std::vector<std::string>* calls_;
   std::map<std::string, std::string> script_;
 };
+
+// The record layer's reports, without ending the test process on a fatal one.
+class RecordingDisplay : public ledra::ErrorDisplay {
+ public:
+  int message(const std::string& text, const std::string& title, ledra::Icon, const std::string&,
+              int defaultButton) override {
+    shown.push_back(title + ": " + text);
+    return defaultButton;
+  }
+  void endProgram() override { ++ended; }
+  std::vector<std::string> shown;
+  int ended = 0;
+};
+
+// A message in a folder file at 10:30:05: ID, date (y, m, d), number, text, TD.
+inline void addMessage(ledra::FileId id, long no, int y, int m, int d, const std::string& number, const std::string& text,
+                       int td = 0) {
+  ledra::FileManager& f = ledra::access(id);
+  ASSERT_EQ(f.open(), 0);
+  ledra::RecordBuffer& r = f.buffer();
+  const std::string p = ledra::declaration(id).prefix;
+  r.blank();
+  r.setNumber(p + ":ID", no);
+  r.setNumber(p + ":TANGGAL", ledra::dateNumber(y, m, d));
+  r.setNumber(p + ":JAM", (10 * 3600 + 30 * 60 + 5) * 100 + 1);
+  r.setText(p + ":NO_HANDPHONE", number);
+  r.setText(p + ":TEXT", text);
+  r.setNumber(p + ":TD", td);
+  ASSERT_TRUE(f.add().ok());
+  (void)f.close();
+}
 
 // The number of records in a file of the calling thread, opened and closed
 // again; a file that cannot be opened or counted fails the test.

@@ -72,18 +72,7 @@ class Messages {
   std::deque<int> answers;
 };
 
-// The record layer's reports, without ending the test process on a fatal one.
-class RecordingDisplay : public ledra::ErrorDisplay {
- public:
-  int message(const std::string& text, const std::string& title, ledra::Icon, const std::string&,
-              int defaultButton) override {
-    shown.push_back(title + ": " + text);
-    return defaultButton;
-  }
-  void endProgram() override { ++ended; }
-  std::vector<std::string> shown;
-  int ended = 0;
-};
+using apptest::RecordingDisplay;
 
 // The settings object of the program: "Tirva.INI" of the working directory,
 // which each test makes its own program folder.
@@ -162,19 +151,7 @@ class WindowTest : public ::testing::Test {
   // A message in a folder file: ID, date (y, m, d), time, number, text, TD.
   static void addMessage(FileId id, long no, int y, int m, int d, const std::string& number, const std::string& text,
                          int td = 0) {
-    ledra::FileManager& f = ledra::access(id);
-    ASSERT_EQ(f.open(), 0);
-    ledra::RecordBuffer& r = f.buffer();
-    const std::string p = ledra::declaration(id).prefix;
-    r.blank();
-    r.setNumber(p + ":ID", no);
-    r.setNumber(p + ":TANGGAL", ledra::dateNumber(y, m, d));
-    r.setNumber(p + ":JAM", (10 * 3600 + 30 * 60 + 5) * 100 + 1);
-    r.setText(p + ":NO_HANDPHONE", number);
-    r.setText(p + ":TEXT", text);
-    r.setNumber(p + ":TD", td);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
+    apptest::addMessage(id, no, y, m, d, number, text, td);
   }
   QString cell(Tab tab, int row, int column) {
     framework::RecordListModel* m = window_->model(tab);

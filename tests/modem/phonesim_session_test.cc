@@ -303,7 +303,9 @@ TEST_F(PhoneSimSession, GarbageAnswersLoseNothing) {
   connect({"--garbage", "+CSQ", "--garbage", "+CMGL"});
   EXPECT_EQ(call("getSignalStrength()"), "-1");
   EXPECT_EQ(code(), "9005");
-  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  // A listing of garbage is a failure, not an empty inbox.
+  EXPECT_EQ(call("InboxRefresh(2)"), "0");
+  EXPECT_EQ(code(), "9005");
   EXPECT_EQ(call("InboxCount()"), "0");
   EXPECT_EQ(call("InboxClear()"), "1");
   EXPECT_EQ(phone_->fileLines("SM.txt").size(), 1u);

@@ -1,0 +1,222 @@
+#include "inbox_sync.h"
+
+#include <charconv>
+#include <chrono>
+
+#include "fenum/timestamps.h"
+#include "framework/open_files.h"
+#include "ledra/access.h"
+#include "ledra/activity.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "ledra/numbering.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
+
+namespace tirva {
+namespace {
+
+namespace glo = ledra::glo;
+using ledra::FileId;
+namespace INB = ledra::INB;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kRoutine = "Error on Window_Utama routine ReadSMSFromPhone. ";
+
+long long number(std::string_view answer) {
+  const std::string_view t = text::trim(answer);
+  long long v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+
+std::string quoted(int i) { return "(" + std::to_string(i) + ")"; }
+
+class Sync {
+ public:
+  Sync(PhoneConnection& phone, WindowUi& ui, ledra::FileManager& inbox, int kind)
+      : phone_(phone), ui_(ui), inbox_(inbox), kind_(kind) {}
+
+  // One pass over the selected memory; false when its refresh failed (the
+  // error box has been shown).
+  bool pass(bool second, SyncOutcome& outcome);
+
+ private:
+  bool alreadyStored(const ledra::RecordBuffer& candidate);
+  bool addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& candidate);
+  void showProgress(int i, int n);
+  void clearPhone(int n, int failed, bool flushed, SyncOutcome& outcome);
+
+  PhoneConnection& phone_;
+  WindowUi& ui_;
+  ledra::FileManager& inbox_;
+  const int kind_;
+  Clock::time_point lastShown_{};
+};
+
+void Sync::showProgress(int i, int n) {
+  // Every message's number would repaint the window a thousand times for a
+  // full phone; a few times a second reads the same and costs nothing.
+  const auto now = Clock::now();
+  if (i != 1 && i != n && now - lastShown_ < std::chrono::milliseconds(50)) return;
+  lastShown_ = now;
+  ui_.setStatusText("Mendapatkan SMS ke " + std::to_string(i) + " dari " + std::to_string(n));
+  ui_.setProgress(i - 1, n);
+  ui_.keepResponsive();
+}
+
+bool Sync::alreadyStored(const ledra::RecordBuffer& candidate) {
+  ledra::RecordBuffer& r = inbox_.buffer();
+  r.blank();
+  r.setDate(INB::TANGGAL, candidate.date(INB::TANGGAL));
+  r.setTime(INB::JAM, candidate.time(INB::JAM));
+  if (!inbox_.positionKeyValue(INB::ITANGGAL_JAM).ok()) return false;
+  while (inbox_.next().ok()) {
+    if (r.date(INB::TANGGAL) != candidate.date(INB::TANGGAL) || r.time(INB::JAM) != candidate.time(INB::JAM))
+      return false;
+    if (r.textRef(INB::NO_HANDPHONE) == candidate.textRef(INB::NO_HANDPHONE) &&
+        r.textRef(INB::TEXT) == candidate.textRef(INB::TEXT))
+      return true;
+  }
+  return false;
+}
+
+bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& candidate) {
+  const std::optional<std::int64_t> id = ledra::nextStorageNumber(inbox_, INB::ID);
+  std::string why = "nomor INBOX berikutnya tidak dapat dibaca";
+  if (id) {
+    ledra::RecordBuffer& r = inbox_.buffer();
+    r.blank();
+    r.setNumber(INB::ID, *id);
+    r.setDate(INB::TANGGAL, when.TANGGAL);
+    r.setTime(INB::JAM, when.JAM);
+    r.setText(INB::NO_HANDPHONE, candidate.textRef(INB::NO_HANDPHONE));
+    r.setText(INB::SMSC, phone_.call("getSMS_SMSC" + quoted(i)));
+    r.setText(INB::TEXT, candidate.textRef(INB::TEXT));
+    r.setNumber(INB::INDEX, i);
+    const ledra::Status added = inbox_.add();
+    if (added.ok()) return true;
+    why = added.fileText.empty() ? added.text : added.text + ": " + added.fileText;
+  }
+  ui_.writeLog("add(inbox) gagal di procedure Window_Utama. routine ReadSMSFromPhone. " + why);
+  return false;
+}
+
+bool Sync::pass(bool second, SyncOutcome& outcome) {
+  const std::string refreshed = phone_.call("InboxRefresh" + quoted(kind_));
+  phone_.readError();
+  if (number(refreshed) == 0) {
+    ui_.setStatusText("");
+    ledra::setActivity(ledra::Activity::Idle);
+    ui_.writeLog(second ? std::string(kRoutine) + "Glo:Modem_MessageMemory = eq:MemoryHandphone"
+                        : std::string(kRoutine) + "InboxRefresh(" + std::to_string(kind_) +
+                              ") gagal. return " + refreshed);
+    const std::string code = std::to_string(phone_.lastErrorCode());
+    ui_.writeLog(code + " " + phone_.lastErrorDescription());
+    ui_.message("Terjadi error dalam membaca SMS.\nKode Error : " + code + "\nDeskripsi : " +
+                    phone_.lastErrorDescription(),
+                framework::Icon::Warning, "&OK", 1);
+    return false;
+  }
+
+  const int n = static_cast<int>(number(phone_.call("InboxCount()")));
+  outcome.listed += n;
+  int failed = 0;
+  const bool batch = inbox_.beginBatch().ok();
+  ledra::RecordBuffer candidate(inbox_.file());
+  for (int i = 1; i <= n; ++i) {
+    showProgress(i, n);
+    const fenum::DateTime when =
+        fenum::TIMESTAMPRFC_TO_DATETIME(text::cutToChars(phone_.call("getSMS_TimeStampRFC" + quoted(i)), 35));
+    candidate.blank();
+    candidate.setDate(INB::TANGGAL, when.TANGGAL);
+    candidate.setTime(INB::JAM, when.JAM);
+    // Sender and text are read from the component's memory, not the phone:
+    // they decide whether a message of the same second is another one.
+    candidate.setText(INB::NO_HANDPHONE, phone_.call("getSMS_Phone" + quoted(i)));
+    candidate.setText(INB::TEXT, phone_.call("getSMS_Text" + quoted(i)));
+    if (alreadyStored(candidate)) {
+      ++outcome.alreadyStored;
+    } else if (addMessage(i, when, candidate)) {
+      ++outcome.added;
+    } else {
+      ++failed;
+    }
+  }
+  const bool flushed = batch && inbox_.flush().ok();
+  if (!flushed) ui_.writeLog(std::string(kRoutine) + "INBOX tidak dapat ditulis ke disk.");
+  outcome.failed += failed;
+  ui_.setProgress(n, n);
+  clearPhone(n, failed, flushed, outcome);
+  return true;
+}
+
+void Sync::clearPhone(int n, int failed, bool flushed, SyncOutcome& outcome) {
+  if (kind_ != 2 || !glo::HAPUS_INBOX_HP_SINKRON.isOn() || n <= 0) return;
+  if (failed > 0 || !flushed) {
+    // The phone is the only other copy of what INBOX lacks.
+    ui_.writeLog(std::string(kRoutine) + "InboxClear() tidak dijalankan: " +
+                 (failed > 0 ? std::to_string(failed) + " SMS gagal disimpan di INBOX"
+                             : std::string("INBOX tidak tersimpan ke disk")) +
+                 ", SMS tetap di handphone.");
+    return;
+  }
+  ui_.setStatusText(kEmptyingInbox);
+  ui_.keepResponsive();
+  const std::string cleared = phone_.call("InboxClear()");
+  phone_.readError();
+  if (number(cleared) != 0) {
+    ++outcome.clears;
+    ui_.setStatusText("");
+    return;
+  }
+  ledra::setActivity(ledra::Activity::Idle);
+  ui_.setStatusText(kClearFailed);
+  ui_.writeLog(std::string(kRoutine) + "InboxClear() gagal. return " + cleared);
+  ui_.writeLog(std::to_string(phone_.lastErrorCode()) + " " + phone_.lastErrorDescription());
+}
+
+void selectMemory(PhoneConnection& phone, const char* memory) {
+  glo::MODEM_MESSAGEMEMORY = memory;
+  phone.call(std::string("setMessageMemory(\"") + memory + "\")");
+}
+
+}  // namespace
+
+MemoryChoice memoryChoiceFrom(const std::string& shown) {
+  if (shown == "SIM") return MemoryChoice::Sim;
+  if (shown == "Handphone") return MemoryChoice::Handphone;
+  return MemoryChoice::Both;
+}
+
+SyncOutcome ReadSMSFromPhone(PhoneConnection& phone, WindowUi& ui, MemoryChoice memory, int kind) {
+  SyncOutcome outcome;
+  ledra::ActivityScope busy(ledra::Activity::ReadingInbox);
+  framework::OpenFiles files({FileId::INBOX});
+  if (!files.ok()) return outcome;  // the record layer has reported it
+  ledra::FileManager& inbox = ledra::access(FileId::INBOX);
+  ui.setStatusText(memory == MemoryChoice::Handphone ? kReadingPhone : kReadingSim);
+  ui.keepResponsive();
+  Sync sync(phone, ui, inbox, kind);
+
+  if (!sync.pass(false, outcome)) return outcome;
+  ui.folderChanged(FileId::INBOX);
+  if (memory == MemoryChoice::Both) {
+    selectMemory(phone, "ME");
+    ui.setStatusText(kReadingPhone);
+    ui.keepResponsive();
+    if (!sync.pass(true, outcome)) {
+      selectMemory(phone, "SM");
+      return outcome;
+    }
+  }
+  ui.setStatusText("");
+  if (memory == MemoryChoice::Both) selectMemory(phone, "SM");
+  ledra::setActivity(ledra::Activity::Idle);
+  ui.setProgress(0, 0);
+  ui.folderChanged(FileId::INBOX);  // the list and its count
+  outcome.completed = true;
+  return outcome;
+}
+
+}  // namespace tirva

@@ -1,0 +1,141 @@
+// A main window over a program folder of its own, connected through the
+// real component to a virtual phone on "COM1", for the tests of the inbox
+// synchronisation and the folder commands. The phone is started by the test
+// (with the fault switches it needs) before openWindow().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <functional>
+
+#include "app_test_support.h"
+#include "fenum/config.h"
+#include "framework/record_list_view.h"
+#include "ledra/dates.h"
+#include "ledra/errors.h"
+#include "ledra/globals.h"
+#include "ledra/ini_file.h"
+#include "ledra/module.h"
+#include "ledra/store.h"
+#include "modem/phonesim_process.h"
+#include "support/env_var.h"
+#include "support/gui.h"
+#include "support/temp_dir.h"
+#include "window_utama.h"
+
+namespace apptest {
+
+// Runs `hook` before each call it passes on to `inner`.
+class HookedObject : public automation::Object {
+ public:
+  HookedObject(std::unique_ptr<automation::Object> inner, std::function<void(std::string_view)>* hook)
+      : inner_(std::move(inner)), hook_(hook) {}
+  std::string call(std::string_view text) override {
+    if (*hook_) (*hook_)(text);
+    return inner_->call(text);
+  }
+
+ private:
+  std::unique_ptr<automation::Object> inner_;
+  std::function<void(std::string_view)>* hook_;
+};
+
+class InboxWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ensureApp();
+    static ledra::IniFile ini("Tirva.INI");
+    static bool started = false;
+    if (!started) ledra::init(nullptr, &ini);
+    started = true;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    std::filesystem::create_directories("data");
+    std::filesystem::create_directories("tmp");
+    for (const char* name : {"XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+      variables_.push_back(std::make_unique<testsupport::EnvVar>(name, folder_ / "tmp"));
+    ledra::globalErrors().setDisplay(&reports_);
+    phone_ = std::make_unique<testing_modem::PhoneSim>(testFolderName("inbox-"));
+    writePortTable("Tirva.INI", phone_->link());
+    ASSERT_TRUE(ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok());
+    setting("COMPORT", "COM1");
+    setting("BAUDRATE", "115200");
+    setting("DATABITS", "8");
+    setting("PARITY", "N");
+    setting("STOPBITS", "1");
+    setting("SIMPIN", "");
+    setting("HPSSMSINBX", "T");
+    setting("WARNEMPTY", "T");
+  }
+  void TearDown() override {
+    window_.reset();
+    phone_.reset();
+    ledra::globalErrors().setDisplay(nullptr);
+    std::filesystem::current_path(previous_);
+    variables_.clear();
+  }
+
+  static void setting(const char* key, const char* value) { fenum::UPDATE_KONFIGURASI(value, key); }
+
+  // The window, opened and connected; every call to the component recorded
+  // in calls_, and onCall_ (when set) run before each.
+  tirva::WindowUtama& openWindow() {
+    tirva::WindowOptions o;
+    o.componentFactory = [this] {
+      return std::make_unique<RecordingObject>(
+          std::make_unique<HookedObject>(automation::create("SMS_Project.SMS"), &onCall_), &calls_);
+    };
+    o.idleSeconds = [] { return 100; };
+    o.pause = [](int) {};
+    o.openImmediately = false;
+    window_ = std::make_unique<tirva::WindowUtama>(std::move(o));
+    window_->show();
+    window_->afterOpen();
+    return *window_;
+  }
+
+  // `count` of the calls recorded so far that equal `text`.
+  int called(const std::string& text) const {
+    return static_cast<int>(std::count(calls_.begin(), calls_.end(), text));
+  }
+
+  // Adds a message of 1 May 2024 to a folder file: ID, number, text.
+  static void addMessage(ledra::FileId id, long no, const std::string& number, const std::string& text) {
+    apptest::addMessage(id, no, 2024, 5, 1, number, text);
+  }
+
+  // A column of every record of a file in storage order.
+  static std::vector<std::string> column(ledra::FileId id, const std::string& field) {
+    std::vector<std::string> out;
+    ledra::FileManager& f = ledra::access(id);
+    EXPECT_EQ(f.open(), 0);
+    if (f.positionStart().ok())
+      while (f.next().ok()) out.push_back(f.buffer().text(field));
+    (void)f.close();
+    return out;
+  }
+
+  // The program log as written so far.
+  static std::string programLog() { return testsupport::readFile(ledra::glo::LOG_PROGRAM.value()); }
+
+  // Picks "SIM", "Handphone" or "Keduanya" in the memory choice.
+  void chooseMemory(const char* shown) {
+    window_->findChild<QComboBox*>("STR_MEMORY_SMS")->setCurrentText(QString::fromUtf8(shown));
+  }
+
+  // Highlights row `row` of a folder's list.
+  void select(tirva::Tab tab, int row) { window_->list(tab)->selectRow(row); }
+
+  testsupport::TempDir folder_{"tirva-inbox"};
+  std::filesystem::path previous_;
+  std::vector<std::unique_ptr<testsupport::EnvVar>> variables_;
+  RecordingDisplay reports_;
+  std::unique_ptr<testing_modem::PhoneSim> phone_;
+  std::vector<std::string> calls_;
+  std::function<void(std::string_view)> onCall_;
+  std::unique_ptr<tirva::WindowUtama> window_;
+};
+
+}  // namespace apptest
