@@ -36,22 +36,31 @@ class Sync {
  public:
   Sync(PhoneConnection& phone, WindowUi& ui, ledra::FileManager& inbox, int kind)
       : phone_(phone), ui_(ui), inbox_(inbox), kind_(kind) {}
+  ~Sync() { (void)flush(); }
 
   // One pass over the selected memory; false when its refresh failed (the
   // error box has been shown).
   bool pass(bool second, SyncOutcome& outcome);
+  // Ends the batch: the records added so far are on disk.
+  bool flush();
 
  private:
   bool alreadyStored(const ledra::RecordBuffer& candidate);
   bool addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& candidate);
   void showProgress(int i, int n);
-  void clearPhone(int n, int failed, bool flushed, SyncOutcome& outcome);
+  void clearPhone(int n, int failed, SyncOutcome& outcome);
+  bool wouldClear(int n) const { return kind_ == 2 && glo::HAPUS_INBOX_HP_SINKRON.isOn() && n > 0; }
 
   PhoneConnection& phone_;
   WindowUi& ui_;
   ledra::FileManager& inbox_;
   const int kind_;
   Clock::time_point lastShown_{};
+  std::optional<std::int64_t> nextId_;  // known while a batch runs
+  // One batch for the whole routine, ended early only where the phone is
+  // to be emptied: what it clears must be on disk first.
+  bool batch_ = false;
+  bool batchFailed_ = false;
 };
 
 void Sync::showProgress(int i, int n) {
@@ -82,12 +91,14 @@ bool Sync::alreadyStored(const ledra::RecordBuffer& candidate) {
 }
 
 bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& candidate) {
-  const std::optional<std::int64_t> id = ledra::nextStorageNumber(inbox_, INB::ID);
+  // The record added last is the last in storage order: within the batch
+  // the next number follows from it without reading the file again.
+  if (!nextId_) nextId_ = ledra::nextStorageNumber(inbox_, INB::ID);
   std::string why = "nomor INBOX berikutnya tidak dapat dibaca";
-  if (id) {
+  if (nextId_) {
     ledra::RecordBuffer& r = inbox_.buffer();
     r.blank();
-    r.setNumber(INB::ID, *id);
+    r.setNumber(INB::ID, *nextId_);
     r.setDate(INB::TANGGAL, when.TANGGAL);
     r.setTime(INB::JAM, when.JAM);
     r.setText(INB::NO_HANDPHONE, candidate.textRef(INB::NO_HANDPHONE));
@@ -95,7 +106,11 @@ bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& c
     r.setText(INB::TEXT, candidate.textRef(INB::TEXT));
     r.setNumber(INB::INDEX, i);
     const ledra::Status added = inbox_.add();
-    if (added.ok()) return true;
+    if (added.ok()) {
+      ++*nextId_;
+      return true;
+    }
+    nextId_.reset();  // read again for the next message
     why = added.fileText.empty() ? added.text : added.text + ": " + added.fileText;
   }
   ui_.writeLog("add(inbox) gagal di procedure Window_Utama. routine ReadSMSFromPhone. " + why);
@@ -122,7 +137,11 @@ bool Sync::pass(bool second, SyncOutcome& outcome) {
   const int n = static_cast<int>(number(phone_.call("InboxCount()")));
   outcome.listed += n;
   int failed = 0;
-  const bool batch = inbox_.beginBatch().ok();
+  if (!batch_) {
+    batch_ = inbox_.beginBatch().ok();
+    batchFailed_ = batchFailed_ || !batch_;
+    nextId_.reset();
+  }
   ledra::RecordBuffer candidate(inbox_.file());
   for (int i = 1; i <= n; ++i) {
     showProgress(i, n);
@@ -143,16 +162,24 @@ bool Sync::pass(bool second, SyncOutcome& outcome) {
       ++failed;
     }
   }
-  const bool flushed = batch && inbox_.flush().ok();
-  if (!flushed) ui_.writeLog(std::string(kRoutine) + "INBOX tidak dapat ditulis ke disk.");
   outcome.failed += failed;
   ui_.setProgress(n, n);
-  clearPhone(n, failed, flushed, outcome);
+  clearPhone(n, failed, outcome);
   return true;
 }
 
-void Sync::clearPhone(int n, int failed, bool flushed, SyncOutcome& outcome) {
-  if (kind_ != 2 || !glo::HAPUS_INBOX_HP_SINKRON.isOn() || n <= 0) return;
+bool Sync::flush() {
+  if (!batch_) return !batchFailed_;
+  batch_ = false;
+  if (inbox_.flush().ok()) return !batchFailed_;
+  batchFailed_ = true;
+  ui_.writeLog(std::string(kRoutine) + "INBOX tidak dapat ditulis ke disk.");
+  return false;
+}
+
+void Sync::clearPhone(int n, int failed, SyncOutcome& outcome) {
+  if (!wouldClear(n)) return;
+  const bool flushed = flush();
   if (failed > 0 || !flushed) {
     // The phone is the only other copy of what INBOX lacks.
     ui_.writeLog(std::string(kRoutine) + "InboxClear() tidak dijalankan: " +
@@ -210,6 +237,7 @@ SyncOutcome ReadSMSFromPhone(PhoneConnection& phone, WindowUi& ui, MemoryChoice 
       return outcome;
     }
   }
+  (void)sync.flush();
   ui.setStatusText("");
   if (memory == MemoryChoice::Both) selectMemory(phone, "SM");
   ledra::setActivity(ledra::Activity::Idle);

@@ -11,7 +11,7 @@
 // time, sender and text is in INBOX (two different SMS stamped in the same
 // second are both kept); for a new message only, the sender, service centre
 // and text are added with the next message number. New records go in one
-// batch per pass.
+// batch, written to disk before the phone is emptied and at the end.
 //
 // The phone's inbox is emptied (InboxClear) after a pass of kind 2 only
 // when GLO:HAPUS_INBOX_HP_SINKRON is "Y", the pass found messages, every

@@ -29,7 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t gStop = 0;
+volatile std::sig_atomic_t gCountWire = 0;
 void onSignal(int) { gStop = 1; }
+void onCountSignal(int) { gCountWire = 1; }
 
 struct Chunk {
   Clock::time_point due;
@@ -98,13 +100,18 @@ int serve(const Options& options) {
   sigemptyset(&block);
   sigaddset(&block, SIGTERM);
   sigaddset(&block, SIGINT);
+  sigaddset(&block, SIGUSR1);
   sigprocmask(SIG_BLOCK, &block, &waitMask);
   sigdelset(&waitMask, SIGTERM);
   sigdelset(&waitMask, SIGINT);
+  sigdelset(&waitMask, SIGUSR1);
   struct sigaction sa{};
   sa.sa_handler = onSignal;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  struct sigaction count{};
+  count.sa_handler = onCountSignal;
+  sigaction(SIGUSR1, &count, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
 
@@ -125,6 +132,10 @@ int serve(const Options& options) {
   unsigned long long bytesIn = 0, bytesOut = 0;
 
   while (!gStop) {
+    if (gCountWire) {  // SIGUSR1: the counts so far, for measuring one part of a dialogue
+      gCountWire = 0;
+      writeWireCounts(options.wireFile, bytesIn, bytesOut);
+    }
     const auto now = Clock::now();
     pace.arrived(pending, now);
     // Hand input to the session while no answer is being held back.
