@@ -18,7 +18,7 @@
 #include "framework/record_list_model.h"
 #include "framework/status.h"
 #include "inbox_window_fixture.h"
-#include "ledra/activity.h"
+#include "support/contact_records.h"
 
 namespace {
 
@@ -36,16 +36,7 @@ TEST_F(InboxSync, KeduanyaReadsSimThenPhoneAndAgainAddsNothing) {
   ASSERT_TRUE(phone_->deliver("+6281234569", "Привет 😀"));
   ASSERT_TRUE(phone_->deliver("+6281234570", "Halo dari memori HP", {"--memory", "ME"}));
   ASSERT_TRUE(phone_->start());
-  {
-    ledra::FileManager& c = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(c.open(), 0);
-    c.buffer().blank();
-    c.buffer().setNumber(ledra::CON::NO, 1);
-    c.buffer().setText(ledra::CON::NAMA, "Ani");
-    c.buffer().setText(ledra::CON::NO_HANDPHONE, "+6281234567");
-    ASSERT_TRUE(c.add().ok());
-    (void)c.close();
-  }
+  testsupport::addContact(1, "Ani", "+6281234567");
   tirva::WindowUtama& w = openWindow();
   testsupport::Answers answers;
 
