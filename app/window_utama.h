@@ -18,7 +18,7 @@
 // Controls carry their system names as object names (LIST_INBOX, TAB_TERMINAL,
 // PROMPT_PHONE, FILECEKKONEKSIDENGANHANDPHONE, ...) so tests find them.
 // Commands whose windows are not part of the program yet (contact editor,
-// composer, synchronisation, ...) exist as controls without an action.
+// composer, ...) exist as controls without an action.
 //
 // UI thread only.
 #pragma once
