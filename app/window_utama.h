@@ -106,7 +106,10 @@ class WindowUtama : public QMainWindow {
   void editContact();            // Update_Kontak on the highlighted contact
   void deleteContact();
   void contactGroups();          // Grup
-  void copyContactSentItems();  // the "&SMS" button's copy into SENT_ITEM_TMP
+  void showContactSms();         // "&SMS": the contact's SMS copied, then SMS_Contact
+  // The composer with a prefilled text and number, then sending (the SMS
+  // database window's " &Reply", " &Forward" and " &Send SMS").
+  void composeFromDatabase(const std::string& text, const std::string& number);
   void executeTerminalCommand();
   void memoryChosen(const QString& choice);
   void checkConnection();

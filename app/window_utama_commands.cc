@@ -1,10 +1,11 @@
-// The main window's own commands: lock now, delete a contact, the sent
-// messages of a contact, the Terminal tab, the memory choice, the connection
+// The main window's own commands: lock now, delete a contact, the SMS of a
+// contact, the Terminal tab, the memory choice, the connection
 // check and the phone information.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "fenum/windows.h"
+#include "framework/error_display.h"
 #include "framework/message.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
@@ -14,6 +15,7 @@
 #include "ledra/numbering.h"
 #include "text/ascii.h"
 #include "grup.h"
+#include "sms_contact.h"
 #include "update_kontak.h"
 #include "window_utama.h"
 
@@ -97,36 +99,20 @@ void WindowUtama::deleteContact() {
   view->setFocus();
 }
 
-void WindowUtama::copyContactSentItems() {
-  framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
+void WindowUtama::showContactSms() {
   ledra::RecordBuffer contact(ledra::declaration(FileId::CONTACT));
-  if (view->currentRow() < 0 || !view->recordModel()->recordAt(view->currentRow(), contact).ok()) return;
-  const std::string number = text::trimmed(contact.text(ledra::CON::NO_HANDPHONE));
-
-  ledra::FileManager& tmp = ledra::access(FileId::SENT_ITEM_TMP);
-  if (tmp.open() != 0) return;
-  (void)tmp.empty();
-  ledra::FileManager& sent = ledra::access(FileId::SENT_ITEM);
-  sent.buffer().blank();
-  sent.buffer().setText(ledra::SITEM::NO_HANDPHONE, number);
-  if (tmp.beginBatch().ok() && sent.positionKeyValue(ledra::SITEM::INO_HANDPHONE).ok()) {
-    while (sent.next().ok()) {
-      const ledra::RecordBuffer& s = sent.buffer();
-      if (text::trimmed(s.text(ledra::SITEM::NO_HANDPHONE)) != number) break;
-      ledra::RecordBuffer& t = tmp.buffer();
-      t.blank();
-      t.setNumber(ledra::SITEMTMP::ID, s.number(ledra::SITEM::ID));
-      t.setDate(ledra::SITEMTMP::TANGGAL, s.date(ledra::SITEM::TANGGAL));
-      t.setTime(ledra::SITEMTMP::JAM, s.time(ledra::SITEM::JAM));
-      t.setText(ledra::SITEMTMP::NO_HANDPHONE, s.textRef(ledra::SITEM::NO_HANDPHONE));
-      t.setText(ledra::SITEMTMP::TEXT, s.textRef(ledra::SITEM::TEXT));
-      t.setText(ledra::SITEMTMP::MSG_REFERENCE, s.textRef(ledra::SITEM::MSG_REFERENCE));
-      t.setNumber(ledra::SITEMTMP::TD, s.number(ledra::SITEM::TD));
-      if (!tmp.add().ok()) break;
-    }
+  if (!lists_[static_cast<int>(Tab::Contact)]->currentRecord(contact)) return;
+  const std::int64_t no = contact.number(ledra::CON::NO);
+  if (no == 0) return;
+  const std::string number = contact.text(ledra::CON::NO_HANDPHONE);
+  const ledra::Status copied = copyContactMessages(number);
+  if (copied.ok()) {
+    SMS_Contact(number, contact.text(ledra::CON::NAMA), no);
+  } else {
+    framework::warnStoreError(copied);
   }
-  (void)tmp.flush();
-  (void)tmp.close();
+  // The copies hold SMS texts: they do not outlive the window.
+  removeContactMessages();
 }
 
 void WindowUtama::executeTerminalCommand() {

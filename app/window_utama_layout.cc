@@ -140,7 +140,7 @@ QWidget* WindowUtama::buildSheet() {
         {"HAPUS_KONTAK", "&Hapus", "Menghapus kontak", [this] { deleteContact(); }},
         {"KIRIM_SMS_KONTAK", "&Kirim SMS", "Kirim SMS", {}},
         {"SMS_KONTAK", "&SMS", "Menampilkan SMS di Inbox dan Sent Item, untuk Contact yang dipilih",
-         [this] { copyContactSentItems(); }}},
+         [this] { showContactSms(); }}},
        nullptr},
       {Tab::Inbox, "TAB_INBOX", "Inbox", "LIST_INBOX", "COUNT_INBOX",
        {{"SINKRON", "&Sinkron", "Sinkronisasi SMS di Inbox dengan Handphone", [this] { synchroniseButton(); }},

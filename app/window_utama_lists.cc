@@ -11,6 +11,7 @@
 #include "framework/record_list_view.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
+#include "quira/detil_sms.h"
 #include "window_utama.h"
 
 namespace tirva {
@@ -73,6 +74,15 @@ std::vector<ListSpec> listSpecs() {
   };
 }
 
+// The highlighted message of a folder list in DETIL_SMS.
+void showMessage(framework::RecordListView* view, ledra::FileId file) {
+  ledra::RecordBuffer r(ledra::declaration(file));
+  if (!view->currentRecord(r)) return;
+  const std::string p = r.declaration().prefix;
+  quira::DETIL_SMS(r.date(r.field(p + ":TANGGAL")), r.time(r.field(p + ":JAM")), r.text(p + ":NO_HANDPHONE"),
+                   r.text(p + ":TEXT"));
+}
+
 // The number of a list in the sort memory ("SortHeader_<n>" of the section
 // "Window_Utama" in "Tirva.INI"): its tab's position, from 1.
 int controlNumber(Tab tab) { return static_cast<int>(tab) + 1; }
@@ -116,6 +126,11 @@ void WindowUtama::buildLists() {
       });
 
   connect(lists_[static_cast<int>(Tab::Contact)], &QAbstractItemView::doubleClicked, this, [this] { editContact(); });
+  // A double click on a message shows it whole (a draft opens for editing).
+  for (Tab tab : {Tab::Inbox, Tab::SentItem, Tab::Trash, Tab::Outbox}) {
+    framework::RecordListView* view = lists_[static_cast<int>(tab)];
+    connect(view, &QAbstractItemView::doubleClicked, this, [view, tab] { showMessage(view, folderFile(tab)); });
+  }
 
   // The inbox's right-click menu, only on a message.
   framework::RecordListView* inbox = lists_[static_cast<int>(Tab::Inbox)];

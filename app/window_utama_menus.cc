@@ -9,9 +9,12 @@
 #include <QTabWidget>
 
 #include "cifra/cifra.h"
+#include "fenum/export.h"
 #include "fenum/windows.h"
 #include "framework/help.h"
+#include "inbox_db.h"
 #include "ledra/globals.h"
+#include "quira/search.h"
 #include "run_file.h"
 #include "window_utama.h"
 
@@ -54,14 +57,15 @@ void WindowUtama::buildMenus() {
   item(file, "Cek Koneksi Dengan Handphone", "FILECEKKONEKSIDENGANHANDPHONE", {},
        [this] { checkConnection(); });
   item(file, "Import Kontak Dari Handphone", "FILEIMPORTKONTAKDARIHANDPHONE");
-  item(file, "Export", "FILEEXPORT");
+  item(file, "Export", "FILEEXPORT", {}, [] { fenum::EXPORT(); });
   file->addSeparator();
   item(file, "Keluar", "FILEEXIT", {}, [this] { close(); });
 
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   item(edit, "Copy", "EDITCOPY", {}, [] { copyFocused(false); });
   item(edit, "Paste", "EDITPASTE", {}, [] { copyFocused(true); });
-  item(edit, "Mencari Data SMS", "EDITMENCARIDATA", QKeySequence(Qt::CTRL | Qt::Key_F));
+  item(edit, "Mencari Data SMS", "EDITMENCARIDATA", QKeySequence(Qt::CTRL | Qt::Key_F),
+       [] { quira::MENCARI_DATA_SMS(); });
   item(edit, "Konfigurasi", "FILEKONFIGURASI", {}, [] { fenum::KONFIGURASI(); });
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
@@ -74,7 +78,9 @@ void WindowUtama::buildMenus() {
 
   QMenu* sms = bar->addMenu(QStringLiteral("&SMS"));
   item(sms, "Kirim SMS", "SMSKIRIMSMS", Qt::Key_F5);
-  item(sms, "Database SMS", "SMSDATABASESMS", QKeySequence(Qt::CTRL | Qt::Key_D));
+  item(sms, "Database SMS", "SMSDATABASESMS", QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
+    InboxDB([this](const std::string& text, const std::string& number) { composeFromDatabase(text, number); });
+  });
 
   QMenu* program = bar->addMenu(QStringLiteral("&Program"));
   item(program, "Proteksi Program", "PROGRAMPROTEKSITIRVA", {}, [this] { lockNow(true); });

@@ -17,17 +17,19 @@ QString formatDate(std::int32_t dateNumber, Format format) {
   return two(d.day) + '-' + two(d.month) + '-' + year;
 }
 
-QString formatTime(std::int32_t timeNumber) {
+QString formatTime(std::int32_t timeNumber, Format format) {
   if (timeNumber < 1) return {};
   const ledra::ClockTime t = ledra::clockTime(timeNumber);
-  return two(t.hours) + ':' + two(t.minutes) + ':' + two(t.seconds);
+  const QString hours = format == Format::TimeH ? QString::number(t.hours) : two(t.hours);
+  return hours + ':' + two(t.minutes) + ':' + two(t.seconds);
 }
 
 QString formatNumber(std::int64_t number, Format format) {
   switch (format) {
     case Format::DateDMY:
     case Format::DateYMD: return formatDate(static_cast<std::int32_t>(number), format);
-    case Format::Time: return formatTime(static_cast<std::int32_t>(number));
+    case Format::Time:
+    case Format::TimeH: return formatTime(static_cast<std::int32_t>(number), format);
     case Format::Text:
     case Format::Number: break;
   }

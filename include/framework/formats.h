@@ -3,7 +3,7 @@
 //
 // Dates show as "31-12-2010" (day-month-year) or "2010-12-31"
 // (year-month-day); times as "22:30:05" (hours:minutes:seconds, two digits
-// each). The number 0 ("no date", "no time") and any number below it show as
+// each) or "9:30:05" (the hour without a leading zero). The number 0 ("no date", "no time") and any number below it show as
 // the empty text.
 #pragma once
 
@@ -18,10 +18,11 @@ enum class Format {
   DateDMY,  // "31-12-2010"
   DateYMD,  // "2010-12-31"
   Time,     // "22:30:05"
+  TimeH,    // "9:30:05": the hour not padded
 };
 
 QString formatDate(std::int32_t dateNumber, Format format = Format::DateDMY);
-QString formatTime(std::int32_t timeNumber);
+QString formatTime(std::int32_t timeNumber, Format format = Format::Time);
 // A field value in `format`; for Text and Number the decimal form of `number`.
 QString formatNumber(std::int64_t number, Format format);
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <deque>
+#include <filesystem>
 
 #include "app_test_support.h"
 #include "fenum/config.h"
@@ -721,28 +722,69 @@ TEST_F(WindowTest, DeleteContactAsksAndRereadsTheContact) {
   EXPECT_EQ(recordCount(FileId::CONTACT), 1);
 }
 
-TEST_F(WindowTest, TheSmsButtonCopiesTheContactsSentMessages) {
+TEST_F(WindowTest, TheSmsButtonShowsTheContactsSmsAndRemovesTheCopies) {
   Messages messages;
   addContact(1, "Ani", "+6281111");
   addMessage(FileId::SENT_ITEM, 1, 2010, 1, 1, "+6281111", "satu");
   addMessage(FileId::SENT_ITEM, 2, 2010, 1, 2, "+6282222", "lain");
   addMessage(FileId::SENT_ITEM, 3, 2010, 1, 3, "+6281111", "tiga", 1);
+  addMessage(FileId::INBOX, 1, 2010, 1, 4, "+6281111", "masuk");
   openWindow();
   messages.shown.clear();  // no phone here
   window_->list(Tab::Contact)->selectRow(0);
+  QString caption;
+  std::vector<QString> sent, received;
+  bool copiesOnDisk = false;
+  testsupport::runWhenModal([&](QWidget* w) {
+    caption = w->windowTitle();
+    for (const char* name : {"LIST_SENT_ITEM", "LIST_INBOX"}) {
+      auto* list = testsupport::child<framework::RecordListView>(w, name);
+      for (int r = 0; r < list->model()->rowCount(); ++r)
+        (name[5] == 'S' ? sent : received).push_back(list->model()->index(r, 2).data().toString());
+    }
+    copiesOnDisk = std::filesystem::exists(glo::SENT_ITEM_TMP.value()) && std::filesystem::exists(glo::INBOX_TMP.value());
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
   find<QPushButton>("SMS_KONTAK")->click();
-
-  ledra::FileManager& tmp = ledra::access(FileId::SENT_ITEM_TMP);
-  ASSERT_EQ(tmp.open(), 0);
-  std::vector<std::pair<long, std::string>> copied;
-  ASSERT_TRUE(tmp.positionStart().ok());
-  while (tmp.next().ok()) {
-    copied.emplace_back(tmp.buffer().number(ledra::SITEMTMP::ID), tmp.buffer().text(ledra::SITEMTMP::TEXT));
-    EXPECT_EQ(tmp.buffer().date(ledra::SITEMTMP::TANGGAL), ledra::dateNumber(2010, 1, copied.back().first));
-  }
-  (void)tmp.close();
-  EXPECT_EQ(copied, (std::vector<std::pair<long, std::string>>{{1, "satu"}, {3, "tiga"}}));
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(caption, "SMS Contact - +6281111, Ani");
+  EXPECT_EQ(sent, (std::vector<QString>{"tiga", "satu"}));
+  EXPECT_EQ(received, (std::vector<QString>{"masuk"}));
+  EXPECT_TRUE(copiesOnDisk);
   EXPECT_EQ(glo::SENT_ITEM_TMP.value().rfind(home_.string() + "/tmp/tirva/st", 0), 0u) << glo::SENT_ITEM_TMP.value();
+  EXPECT_EQ(glo::INBOX_TMP.value().rfind(home_.string() + "/tmp/tirva/it", 0), 0u) << glo::INBOX_TMP.value();
+  // The copies hold SMS texts: they go with the window.
+  EXPECT_FALSE(std::filesystem::exists(glo::SENT_ITEM_TMP.value()));
+  EXPECT_FALSE(std::filesystem::exists(glo::INBOX_TMP.value()));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(WindowTest, SearchDatabaseExportAndDetailOpenFromTheWindow) {
+  Messages messages;
+  addMessage(FileId::INBOX, 1, 2010, 3, 25, "+6281111", "halo");
+  openWindow();
+  messages.shown.clear();  // no phone here
+  QStringList opened;
+  auto expectWindow = [&](const std::function<void()>& open) {
+    testsupport::runWhenModal([&](QWidget* w) {
+      opened << w->objectName();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    open();
+  };
+  expectWindow([&] { action("EDITMENCARIDATA")->trigger(); });
+  expectWindow([&] { action("SMSDATABASESMS")->trigger(); });
+  expectWindow([&] { action("FILEEXPORT")->trigger(); });
+  window_->showFolder(Tab::Inbox, true);
+  framework::RecordListView* inbox = window_->list(Tab::Inbox);
+  inbox->selectRow(0);
+  expectWindow([&] {
+    const QRect cell = inbox->visualRect(inbox->model()->index(0, 5));
+    QTest::mouseClick(inbox->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(inbox->viewport(), Qt::LeftButton, {}, cell.center());
+  });
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(opened, (QStringList{"MENCARI_DATA_SMS", "InboxDB", "EXPORT", "DETIL_SMS"}));
   EXPECT_TRUE(messages.shown.empty());
 }
 

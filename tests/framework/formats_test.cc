@@ -34,17 +34,21 @@ TEST(Formats, TimesWithTwoDigitsEach) {
   struct Case {
     int h, m, s, hundredths;
     const char* text;
+    const char* unpaddedHour;  // Format::TimeH
   } cases[] = {
-      {22, 30, 5, 0, "22:30:05"},
-      {0, 0, 0, 0, "00:00:00"},  // midnight is 1, not "no time"
-      {7, 4, 9, 99, "07:04:09"},
-      {23, 59, 59, 99, "23:59:59"},
+      {22, 30, 5, 0, "22:30:05", "22:30:05"},
+      {0, 0, 0, 0, "00:00:00", "0:00:00"},  // midnight is 1, not "no time"
+      {7, 4, 9, 99, "07:04:09", "7:04:09"},
+      {23, 59, 59, 99, "23:59:59", "23:59:59"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(framework::formatTime(ledra::timeNumber(c.h, c.m, c.s, c.hundredths)), c.text);
-    EXPECT_EQ(framework::formatNumber(ledra::timeNumber(c.h, c.m, c.s, c.hundredths), Format::Time), c.text);
+    const std::int32_t n = ledra::timeNumber(c.h, c.m, c.s, c.hundredths);
+    EXPECT_EQ(framework::formatTime(n), c.text);
+    EXPECT_EQ(framework::formatNumber(n, Format::Time), c.text);
+    EXPECT_EQ(framework::formatNumber(n, Format::TimeH), c.unpaddedHour);
   }
   EXPECT_EQ(framework::formatTime(0), "");
+  EXPECT_EQ(framework::formatTime(0, Format::TimeH), "");
 }
 
 TEST(Formats, NumbersInDecimal) {

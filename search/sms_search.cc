@@ -1,0 +1,75 @@
+// The scan behind "Mencari Data SMS": every chosen folder read in file
+// order, each hit copied into HASIL_PENCARIAN.
+#include <cstring>
+#include <random>
+
+#include "ledra/module.h"
+#include "ledra/system_helpers.h"
+#include "quira/search.h"
+
+namespace quira {
+namespace {
+
+namespace HSLPENC = ledra::HSLPENC;
+
+// The fields of one folder that a hit copies; `smsc` is -1 for the folders
+// whose records have no service centre (Outbox, Draft, Sent Item).
+struct FolderFields {
+  ledra::Field date, time, number, text;
+  int smsc;
+};
+
+FolderFields fieldsOf(ledra::FileId folder) {
+  const ledra::FileDecl& d = ledra::declaration(folder);
+  auto field = [&](const char* name) { return ledra::Field{d.fieldIndex(name)}; };
+  return {field("TANGGAL"), field("JAM"), field("NO_HANDPHONE"), field("TEXT"), d.fieldIndex("SMSC")};
+}
+
+bool contains(const std::string& haystack, std::string_view needle) {
+  return ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+}
+
+}  // namespace
+
+std::string searchResultFileName() {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> number(1, 10000);
+  return ledra::GETTEMPPATH() + "Qz" + std::to_string(number(random)) + ".tmp";
+}
+
+ledra::Status searchMessages(std::string_view text, const SearchFolders& folders, long& hits) {
+  hits = 0;
+  ledra::FileManager& results = ledra::access(ledra::FileId::HASIL_PENCARIAN);
+  ledra::Status s = results.empty();
+  if (!s.ok()) return s;
+  if (text.empty()) return ledra::Status::Ok();
+  s = results.beginBatch();
+  if (!s.ok()) return s;
+  ledra::RecordBuffer& hit = results.buffer();
+  for (std::size_t i = 0; i < kSearchOrder.size() && s.ok(); ++i) {
+    if (!folders[i]) continue;
+    ledra::FileManager& folder = ledra::access(kSearchOrder[i]);
+    const FolderFields f = fieldsOf(kSearchOrder[i]);
+    const ledra::RecordBuffer& message = folder.buffer();
+    s = folder.positionStart();
+    while (s.ok()) {
+      s = folder.next();
+      if (!s.ok()) break;
+      if (!contains(message.textRef(f.text), text)) continue;
+      hit.blank();
+      hit.setDate(HSLPENC::TANGGAL, message.date(f.date));
+      hit.setTime(HSLPENC::JAM, message.time(f.time));
+      hit.setText(HSLPENC::NO_HANDPHONE, message.textRef(f.number));
+      if (f.smsc >= 0) hit.setText(HSLPENC::SMSC, message.textRef(ledra::Field{f.smsc}));
+      hit.setText(HSLPENC::TEXT, message.textRef(f.text));
+      s = results.add();
+      if (s.ok()) ++hits;
+    }
+    // The end of the folder is the normal end of its scan.
+    if (s.code == ledra::kRecordNotAvailable) s = ledra::Status::Ok();
+  }
+  const ledra::Status flushed = results.flush();
+  return s.ok() ? flushed : s;
+}
+
+}  // namespace quira
