@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "framework/framework_test_support.h"
+#include "support/contact_records.h"
 #include "framework/record_list_view.h"
 
 namespace {
@@ -101,10 +102,8 @@ TEST_F(DatabaseWindow, ListsNewestFirstWithNamesAndShowsTheSelectedText) {
   store({{2010, 3, 24, 8, 0, "+6282222", "kemarin"},
          {2010, 3, 25, 9, 30, "+6281111", "pagi ini"},
          {2010, 3, 25, 17, 0, "+6289999", std::string(1600, 'z').c_str()}});
-  ASSERT_EQ(ledra::access(FileId::CONTACT).open(), 0);
-  addContact(1, "Ani", "+6281111");
-  addContact(2, "Budi", "+6282222");
-  (void)ledra::access(FileId::CONTACT).close();
+  testsupport::addContact(1, "Ani", "+6281111");
+  testsupport::addContact(2, "Budi", "+6282222");
   std::vector<std::string> rows;
   std::string shownFirst, shownSecond;
   testsupport::runWhenModal([&](QWidget* w) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "framework/framework_test_support.h"
+#include "support/contact_records.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ class DetailWindow : public frameworktest::WorkFolder {
     return s;
   }
   void contacts(const std::vector<std::tuple<int, const char*, const char*>>& rows) {
-    ASSERT_EQ(ledra::access(FileId::CONTACT).open(), 0);
-    for (const auto& [no, name, number] : rows) addContact(no, name, number);
-    (void)ledra::access(FileId::CONTACT).close();
+    for (const auto& [no, name, number] : rows) testsupport::addContact(no, name, number);
   }
 };
 

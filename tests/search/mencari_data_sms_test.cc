@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "framework/framework_test_support.h"
+#include "support/contact_records.h"
 #include "framework/open_files.h"
 #include "framework/record_list_view.h"
 #include "ledra/globals.h"
@@ -57,12 +58,6 @@ class SearchWindow : public frameworktest::WorkFolder {
       ASSERT_TRUE(f.add().ok());
       (void)f.close();
     }
-  }
-  static void addContactAliasName(int no, const char* name, const char* number) {
-    ledra::FileManager& f = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(f.open(), 0);
-    addContact(no, name, number);
-    (void)f.close();
   }
 
   // The rows of the result list as shown: one line per row, cells joined by "|".
@@ -155,7 +150,7 @@ TEST_F(SearchWindow, FindsTheExactTextInTheTickedFoldersNewestFirst) {
          {FileId::SENT_ITEM, 2010, 3, 22, 10, 0, 0, "+6281111", "Rapat terkirim"},
          {FileId::TRASH, 2010, 3, 22, 10, 0, 0, "+6281111", "Rapat terkirim"},
          {FileId::TRASH, 2009, 1, 1, 0, 0, 1, "+6284444", "tidak ada"}});
-  addContactAliasName(1, "Ani", "+6281111");
+  testsupport::addContact(1, "Ani", "+6281111");
   std::vector<std::string> found, lower, noFolder;
   testsupport::runWhenModal([&](QWidget* w) {
     tick(w, {"LOC:INBOX", "LOC:SENT_ITEM", "LOC:DRAFT", "LOC:OUTBOX", "LOC:TRASH"});
@@ -233,7 +228,7 @@ TEST_F(SearchWindow, AnEmptyTextAsksForOneAndKeepsTheHits) {
 
 TEST_F(SearchWindow, ADoubleClickOpensTheHitInFullAndTheResultFileGoesWithTheWindow) {
   store({{FileId::INBOX, 2010, 3, 25, 9, 30, 5, "+6281111", "Rapat besok"}});
-  addContactAliasName(1, "Ani", "+6281111");
+  testsupport::addContact(1, "Ani", "+6281111");
   QString detail, name, resultFile;
   bool enterShown = false;
   testsupport::runWhenModal([&](QWidget* w) {

@@ -17,6 +17,7 @@
 
 #include "framework/file_dialogs.h"
 #include "framework/framework_test_support.h"
+#include "support/contact_records.h"
 #include "framework/open_files.h"
 #include "ledra/globals.h"
 
@@ -70,11 +71,9 @@ class Export : public frameworktest::WorkFolder {
     (void)f.close();
   }
   void contacts() {
-    ASSERT_EQ(ledra::access(FileId::CONTACT).open(), 0);
-    addContact(1, "budi", " +6282222 ", "Jl. Mawar 1, Bogor");
-    addContact(2, "Ani", "+6281111", "");
-    addContact(3, " Citra ", "+6283333", " Depok ");
-    (void)ledra::access(FileId::CONTACT).close();
+    testsupport::addContact(1, "budi", " +6282222 ", 0, "Jl. Mawar 1, Bogor");
+    testsupport::addContact(2, "Ani", "+6281111");
+    testsupport::addContact(3, " Citra ", "+6283333", 0, " Depok ");
   }
 
   // Runs the window: picks `option`, browses to `chosen_` when set, presses
