@@ -70,6 +70,7 @@ class DatabaseWindow : public QDialog {
     model_->setDefaultOrder(QStringLiteral("DBS:ITANGGAL_JAM"));
     list_ = new framework::RecordListView(this);
     list_->setObjectName("LIST");
+    list_->setAccessibleName(QStringLiteral("Database SMS"));
     list_->setRecordModel(model_);
 
     auto* panel = new QFrame(this);

@@ -70,6 +70,7 @@ class ContactSmsWindow : public QDialog {
       model->setDefaultOrder(QString::fromUtf8(t.prefix) + QStringLiteral(":ITANGGAL_JAM"));
       lists_[i] = new framework::RecordListView(page);
       lists_[i]->setObjectName(t.list);
+      lists_[i]->setAccessibleName(QString::fromUtf8(t.title).trimmed());
       lists_[i]->setRecordModel(model);
       texts_[i] = new QPlainTextEdit(page);
       texts_[i]->setObjectName(QString::fromUtf8(t.prefix) + QStringLiteral(":TEXT"));

@@ -104,6 +104,7 @@ class SearchWindow : public QDialog {
     auto* hint = new QLabel(QStringLiteral("Klik 2x pada pesan untuk melihat informasi lebih detil"), page);
     hint->setObjectName("PROMPT");
     hint->setBuddy(list_);
+    list_->setAccessibleName(QStringLiteral("Hasil Pencarian"));
     list_->setAccessibleDescription(hint->text());
     pageBox->addWidget(hint);
     pageBox->addWidget(list_, 1);
