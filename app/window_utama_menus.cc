@@ -11,6 +11,8 @@
 #include "cifra/cifra.h"
 #include "fenum/windows.h"
 #include "framework/help.h"
+#include "import_kontak.h"
+#include "import_kontak_handphone.h"
 #include "ledra/globals.h"
 #include "run_file.h"
 #include "window_utama.h"
@@ -49,11 +51,11 @@ void WindowUtama::buildMenus() {
   };
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  item(file, "Import Kontak", "FILEIMPORTKONTAK");
+  item(file, "Import Kontak", "FILEIMPORTKONTAK", {}, [this] { Import_Kontak(); ui().folderChanged(ledra::FileId::CONTACT); });
   item(file, "Grup Kontak", "FILEGRUPKONTAK", {}, [this] { contactGroups(); });
   item(file, "Cek Koneksi Dengan Handphone", "FILECEKKONEKSIDENGANHANDPHONE", {},
        [this] { checkConnection(); });
-  item(file, "Import Kontak Dari Handphone", "FILEIMPORTKONTAKDARIHANDPHONE");
+  item(file, "Import Kontak Dari Handphone", "FILEIMPORTKONTAKDARIHANDPHONE", {}, [this] { Import_Kontak_Handphone(phone()); ui().folderChanged(ledra::FileId::CONTACT); });
   item(file, "Export", "FILEEXPORT");
   file->addSeparator();
   item(file, "Keluar", "FILEEXIT", {}, [this] { close(); });
