@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 #include "framework/busy_window.h"
 #include "framework/commands.h"

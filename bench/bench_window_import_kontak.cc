@@ -43,11 +43,11 @@ std::string makeCsv() {
   std::string out;
   char line[160];
   for (int i = 0; i < kRows; ++i) {
+    // Every third address holds a comma, so the spreadsheet quotes it.
     const bool quoted = i % 3 == 0;
-    std::snprintf(line, sizeof line, "%s %s,%sJl. Merdeka %d%s%s,0812%08d\r\n", first[i % 10], last[i % 8],
-                  quoted ? "\"" : "", 1 + i % 200, quoted ? ", " : " ", city[i % 6], i);
+    std::snprintf(line, sizeof line, "%s %s,%sJl. Merdeka %d%s%s%s,0812%08d\r\n", first[i % 10], last[i % 8],
+                  quoted ? "\"" : "", 1 + i % 200, quoted ? ", " : " ", city[i % 6], quoted ? "\"" : "", i);
     out += line;
-    if (quoted) out.insert(out.size() - 15, "\"");
   }
   return out;
 }

@@ -18,6 +18,7 @@
 #include "modem/phonesim_process.h"
 #include "phone_connection.h"
 #include "sms_object.h"
+#include "support/contact_records.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
 
@@ -99,16 +100,6 @@ class ImportKontakHandphoneTest : public ::testing::Test {
   void book(const std::string& memory, const std::string& lines) {
     testsupport::writeFile((phone_->state() / ("PB_" + memory + ".txt")).string(), lines);
   }
-  static void addContact(long no, const std::string& name, const std::string& number) {
-    ledra::FileManager& f = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(f.open(), 0);
-    f.buffer().blank();
-    f.buffer().setNumber(CON::NO, no);
-    f.buffer().setText(CON::NAMA, name);
-    f.buffer().setText(CON::NO_HANDPHONE, number);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
-  }
   // Every contact by CON:NO.
   static std::vector<std::pair<long, Contact>> contacts() {
     std::vector<std::pair<long, Contact>> out;
@@ -162,7 +153,7 @@ TEST_F(ImportKontakHandphoneTest, TheDialogItsTextsAndHelp) {
 }
 
 TEST_F(ImportKontakHandphoneTest, BothPhoneBooksBecomeNewContacts) {
-  addContact(4, "Budi", "+628123456789");
+  testsupport::addContact(4, "Budi", "+628123456789");
   book("SM",
        "08123456789\tBudi di SIM\n"          // already stored in its "+62" form
        "081355501234\tAni \xF0\x9F\x98\x8A\n"
@@ -185,7 +176,7 @@ TEST_F(ImportKontakHandphoneTest, BothPhoneBooksBecomeNewContacts) {
 }
 
 TEST_F(ImportKontakHandphoneTest, APhoneWithoutAPhoneBookIsToldAndNothingChanges) {
-  addContact(1, "Budi", "+628123456789");
+  testsupport::addContact(1, "Budi", "+628123456789");
   startPhone({"--no-phonebook"});
   testsupport::Answers answers;
   answers.expect(
@@ -197,7 +188,7 @@ TEST_F(ImportKontakHandphoneTest, APhoneWithoutAPhoneBookIsToldAndNothingChanges
 }
 
 TEST_F(ImportKontakHandphoneTest, APhoneThatStopsAnsweringLeavesContactUnchanged) {
-  addContact(1, "Budi", "+628123456789");
+  testsupport::addContact(1, "Budi", "+628123456789");
   book("SM", "0813\tAni\n");
   book("ME", "0856\tKantor\n");
   startPhone({"--hang-on", "+CPBR"});

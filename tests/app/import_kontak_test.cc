@@ -24,6 +24,7 @@
 #include "ledra/errors.h"
 #include "ledra/ini_file.h"
 #include "ledra/module.h"
+#include "support/contact_records.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
 
@@ -91,26 +92,6 @@ class ImportKontakTest : public ::testing::Test {
     return path;
   }
 
-  static void addContact(long no, const std::string& name, const std::string& number, long group = 0) {
-    ledra::FileManager& f = ledra::access(FileId::CONTACT);
-    ASSERT_EQ(f.open(), 0);
-    f.buffer().blank();
-    f.buffer().setNumber(CON::NO, no);
-    f.buffer().setText(CON::NAMA, name);
-    f.buffer().setText(CON::NO_HANDPHONE, number);
-    f.buffer().setNumber(CON::KODE_GRUP, group);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
-  }
-  static void addGroup(long code, const std::string& name) {
-    ledra::FileManager& f = ledra::access(FileId::GRUP_KONTAK);
-    ASSERT_EQ(f.open(), 0);
-    f.buffer().blank();
-    f.buffer().setNumber(GRPKONT::KODE_GRUP, code);
-    f.buffer().setText(GRPKONT::NAMA_GRUP, name);
-    ASSERT_TRUE(f.add().ok());
-    (void)f.close();
-  }
   // Every contact by CON:NO: (no, name, address, number, group).
   static std::vector<std::pair<long, Contact>> contacts() {
     std::vector<std::pair<long, Contact>> out;
@@ -166,8 +147,8 @@ QString done(long added, long replaced, long skipped) {
 }
 
 TEST_F(ImportKontakTest, TheWindowItsTextsChoicesAndGroups) {
-  addGroup(2, "Kantor");
-  addGroup(1, "Keluarga");
+  testsupport::addGroup(2, "Kantor");
+  testsupport::addGroup(1, "Keluarga");
   chosen_ = QString::fromStdString(home_ / "dipilih.csv");
   testsupport::runWhenModal([&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Import Data Kontak");
@@ -203,8 +184,8 @@ TEST_F(ImportKontakTest, TheWindowItsTextsChoicesAndGroups) {
 }
 
 TEST_F(ImportKontakTest, SkipAddsNewNumbersOnlyAndReplaceRewritesTheMatches) {
-  addGroup(3, "Kantor");
-  addContact(7, "Lama", "0812");
+  testsupport::addGroup(3, "Kantor");
+  testsupport::addContact(7, "Lama", "0812");
   const std::string path = csv("Nama,Alamat,No HP\r\nBudi,Bandung,0812\r\nAni,Bogor,0813\r\nAni Dua,Depok,0813\r\n");
   {
     testsupport::Answers answers;
@@ -291,7 +272,7 @@ struct RefusedCase {
 class ImportKontakRefused : public ImportKontakTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ImportKontakRefused, WithAReasonAndNothingWritten) {
-  addContact(1, "Budi", "0812");
+  testsupport::addContact(1, "Budi", "0812");
   const std::string path = GetParam().bytes.empty() ? home_ / "hilang.csv" : csv(GetParam().bytes, "data.csv");
   testsupport::Answers answers;
   answers.expect(GetParam().messageStart + "\n" + QString::fromStdString(path) +
@@ -315,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A failure in the middle of the batch undoes what the batch did so far.
 TEST_F(ImportKontakTest, ARolledBackBatchLeavesContactAsItWas) {
-  addContact(1, "Budi", "0812", 2);
+  testsupport::addContact(1, "Budi", "0812", 2);
   ledra::FileManager& f = ledra::access(FileId::CONTACT);
   ASSERT_EQ(f.open(), 0);
   {
