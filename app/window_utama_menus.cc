@@ -12,6 +12,8 @@
 #include "fenum/export.h"
 #include "fenum/windows.h"
 #include "framework/help.h"
+#include "import_kontak.h"
+#include "import_kontak_handphone.h"
 #include "inbox_db.h"
 #include "ledra/globals.h"
 #include "quira/search.h"
@@ -52,11 +54,14 @@ void WindowUtama::buildMenus() {
   };
 
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  item(file, "Import Kontak", "FILEIMPORTKONTAK");
+  item(file, "Import Kontak", "FILEIMPORTKONTAK", {}, [this] { Import_Kontak(); ui().folderChanged(ledra::FileId::CONTACT); });
   item(file, "Grup Kontak", "FILEGRUPKONTAK", {}, [this] { contactGroups(); });
   item(file, "Cek Koneksi Dengan Handphone", "FILECEKKONEKSIDENGANHANDPHONE", {},
        [this] { checkConnection(); });
-  item(file, "Import Kontak Dari Handphone", "FILEIMPORTKONTAKDARIHANDPHONE");
+  item(file, "Import Kontak Dari Handphone", "FILEIMPORTKONTAKDARIHANDPHONE", {}, [this] {
+    Import_Kontak_Handphone(phone());
+    ui().folderChanged(ledra::FileId::CONTACT);
+  });
   item(file, "Export", "FILEEXPORT", {}, [] { fenum::EXPORT(); });
   file->addSeparator();
   item(file, "Keluar", "FILEEXIT", {}, [this] { close(); });

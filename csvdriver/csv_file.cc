@@ -231,7 +231,7 @@ Status CsvFile::add(const std::vector<std::string>& values) {
   // A last line without its line end would run into the new record.
   const std::string& text = impl_->cursor.text();
   if (!text.empty() && text.back() != '\n') line = "\r\n";
-  if (Status s = formatRecord(fields_, values, line); !s.ok()) return s;
+  if (Status s = formatRecord(fields_, values, line, impl_->cursor.delimiter()); !s.ok()) return s;
   if (Status s = impl_->dropFinalCtrlZ(); !s.ok()) return s;
   const std::string bytes = encodeForFile(line, impl_->encoding);
   const std::size_t textBefore = text.size();

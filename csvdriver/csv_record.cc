@@ -10,7 +10,6 @@
 namespace delimo {
 namespace {
 
-constexpr char kDelimiter = ',';
 constexpr char kQuote = '"';
 
 bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
@@ -71,12 +70,12 @@ std::size_t readQuoted(std::string_view t, std::size_t i, FieldSink& sink) {
   }
 }
 
-// Position of the first "," or line feed at or after i, else the end.
+// Position of the first delimiter or line feed at or after i, else the end.
 // Eight bytes at a time: a byte equal to c makes (w ^ c*ones) hold a zero
 // byte, and the classic zero-byte test marks the first zero byte exactly
 // (its false marks only ever sit above a true one), so on a little-endian
 // machine the lowest mark is the match.
-std::size_t findValueEnd(std::string_view t, std::size_t i) {
+std::size_t findValueEnd(std::string_view t, std::size_t i, char delimiter) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
@@ -86,13 +85,13 @@ std::size_t findValueEnd(std::string_view t, std::size_t i) {
     for (; i + 8 <= n; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, p + i, 8);
-      const std::uint64_t marks = zeroBytes(w ^ (kOnes * ',')) | zeroBytes(w ^ (kOnes * '\n'));
+      const std::uint64_t marks = zeroBytes(w ^ (kOnes * static_cast<unsigned char>(delimiter))) | zeroBytes(w ^ (kOnes * '\n'));
       if (marks) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
     }
   }
   for (; i < n; ++i) {
     const char c = p[i];
-    if (c == kDelimiter || c == '\n') return i;
+    if (c == delimiter || c == '\n') return i;
   }
   return n;
 }
@@ -118,19 +117,21 @@ std::string_view trimBlanks(std::string_view s) {
 }  // namespace
 
 bool parseRecord(std::string_view t, std::size_t pos, const std::vector<FieldSpec>& fields,
-                 std::vector<std::string>* values, std::size_t& end) {
+                 std::vector<std::string>* values, std::size_t& end, char delimiter) {
+  // A tab that separates fields is not a blank to skip before a value.
+  const bool skipTabs = delimiter != '\t';
   const std::size_t n = t.size();
   if (pos >= n) return false;
   std::size_t i = pos;
   std::size_t field = 0;
   for (;;) {
-    while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r')) ++i;
+    while (i < n && (t[i] == ' ' || (t[i] == '\t' && skipTabs) || t[i] == '\r')) ++i;
     if (i >= n) break;
     if (t[i] == '\n') {
       ++i;
       break;
     }
-    if (t[i] == kDelimiter) {  // empty value: the field keeps what it held
+    if (t[i] == delimiter) {  // empty value: the field receives nothing
       ++i;
       ++field;
       continue;
@@ -139,9 +140,9 @@ bool parseRecord(std::string_view t, std::size_t pos, const std::vector<FieldSpe
     FieldSink sink(wanted ? &(*values)[field] : nullptr, wanted ? fields[field].width : 0);
     if (t[i] == kQuote) {
       i = readQuoted(t, i + 1, sink);
-      i = findValueEnd(t, i);  // skip whatever follows the closing quote
+      i = findValueEnd(t, i, delimiter);  // skip whatever follows the closing quote
     } else {
-      const std::size_t e = findValueEnd(t, i);
+      const std::size_t e = findValueEnd(t, i, delimiter);
       std::size_t valueEnd = e;
       if (e < n && t[e] == '\n')
         while (valueEnd > i && t[valueEnd - 1] == '\r') --valueEnd;
@@ -161,10 +162,10 @@ bool parseRecord(std::string_view t, std::size_t pos, const std::vector<FieldSpe
 }
 
 Status formatRecord(const std::vector<FieldSpec>& fields, const std::vector<std::string>& values,
-                    std::string& out) {
+                    std::string& out, char delimiter) {
   const std::size_t start = out.size();
   for (std::size_t f = 0; f < fields.size(); ++f) {
-    if (f > 0) out += kDelimiter;
+    if (f > 0) out += delimiter;
     std::string_view v = f < values.size() ? std::string_view(values[f]) : std::string_view();
     if (!fields[f].isText) {
       const std::string_view number = trimBlanks(v);

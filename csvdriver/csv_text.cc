@@ -1,8 +1,10 @@
 // Decoding and encoding of CSV file bytes; see include/delimo/csv_text.h.
 #include "delimo/csv_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "text/utf8.h"
 
@@ -44,7 +46,62 @@ std::string repairUtf8(std::string_view s) {
   return out;
 }
 
+// The UTF-16 byte order of a file without a byte-order mark, told by where
+// ASCII text has its zero bytes; nullopt when it does not look like UTF-16.
+std::optional<bool> utf16WithoutMark(std::string_view raw) {
+  const std::size_t n = std::min<std::size_t>(raw.size(), 4096) & ~std::size_t{1};
+  if (n < 4) return std::nullopt;
+  std::size_t zeroEven = 0, zeroOdd = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    zeroEven += raw[i] == 0;
+    zeroOdd += raw[i + 1] == 0;
+  }
+  const std::size_t units = n / 2;
+  if (zeroOdd * 10 >= units * 7 && zeroEven * 10 < units) return false;  // little-endian
+  if (zeroEven * 10 >= units * 7 && zeroOdd * 10 < units) return true;   // big-endian
+  return std::nullopt;
+}
+
+DecodedCsv decodeUtf16(std::string_view raw, bool bigEndian, std::size_t markBytes) {
+  DecodedCsv out;
+  out.encoding = bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
+  out.byteOrderMark = markBytes > 0;
+  std::size_t end = markBytes;
+  for (; end + 1 < raw.size(); end += 2) {
+    const char hi = bigEndian ? raw[end] : raw[end + 1];
+    const char lo = bigEndian ? raw[end + 1] : raw[end];
+    if (hi == 0 && lo == kCtrlZ) break;
+  }
+  if (end + 1 >= raw.size()) end = raw.size();
+  out.dataEnd = end;
+  out.text = utf16ToUtf8(raw.substr(markBytes, end - markBytes), bigEndian);
+  return out;
+}
+
 }  // namespace
+
+std::string utf16ToUtf8(std::string_view b, bool bigEndian) {
+  std::string out;
+  out.reserve(b.size() / 2 + 16);
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto x = static_cast<unsigned char>(b[i]), y = static_cast<unsigned char>(b[i + 1]);
+    return bigEndian ? (x << 8 | y) : (y << 8 | x);
+  };
+  for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < b.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        text::appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+    text::appendUtf8(out, u);
+  }
+  return out;
+}
 
 bool isValidUtf8Fast(std::string_view s) {
   const char* p = s.data();
@@ -71,11 +128,16 @@ bool isValidUtf8Fast(std::string_view s) {
 }
 
 DecodedCsv decodeCsv(std::string raw) {
+  const std::string_view r = raw;
+  if (r.starts_with("\xFF\xFE")) return decodeUtf16(r, false, 2);
+  if (r.starts_with("\xFE\xFF")) return decodeUtf16(r, true, 2);
+  if (const std::optional<bool> bigEndian = utf16WithoutMark(r)) return decodeUtf16(r, *bigEndian, 0);
   DecodedCsv out;
   if (const void* z = std::memchr(raw.data(), kCtrlZ, raw.size()))
     raw.resize(static_cast<const char*>(z) - raw.data());
   out.dataEnd = raw.size();
   const bool bom = std::string_view(raw).starts_with(kBom);
+  out.byteOrderMark = bom;
   const std::string_view body = std::string_view(raw).substr(bom ? kBom.size() : 0);
   if (isValidUtf8Fast(body)) {
     if (bom) raw.erase(0, kBom.size());
@@ -115,6 +177,24 @@ std::string utf8ToWindows1252(std::string_view s) {
 
 std::string encodeForFile(std::string_view utf8Line, TextEncoding encoding) {
   if (encoding == TextEncoding::Windows1252) return utf8ToWindows1252(utf8Line);
+  if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+    const bool big = encoding == TextEncoding::Utf16Be;
+    std::string out;
+    const auto put = [&](char32_t u) {
+      out += static_cast<char>(big ? u >> 8 : u & 0xFF);
+      out += static_cast<char>(big ? u & 0xFF : u >> 8);
+    };
+    for (char32_t cp : text::toUtf32(utf8Line)) {
+      if (cp > 0xFFFF) {
+        cp -= 0x10000;
+        put(0xD800 + (cp >> 10));
+        put(0xDC00 + (cp & 0x3FF));
+      } else {
+        put(cp);
+      }
+    }
+    return out;
+  }
   return std::string(utf8Line);
 }
 

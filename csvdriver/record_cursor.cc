@@ -1,12 +1,14 @@
 // Reading position over decoded CSV text; rules in record_cursor.h.
 #include "delimo/record_cursor.h"
 
+#include "delimo/csv_dialect.h"
 #include "delimo/csv_record.h"
 
 namespace delimo {
 
 void RecordCursor::reset(std::string text) {
   text_ = std::move(text);
+  delimiter_ = detectDelimiter(text_, fields_->size());
   starts_.clear();
   scanEnd_ = 0;
   complete_ = false;
@@ -45,7 +47,7 @@ void RecordCursor::setStart() {
 bool RecordCursor::indexUpTo(std::size_t k) {
   while (starts_.size() <= k && !complete_) {
     std::size_t end;
-    if (!parseRecord(text_, scanEnd_, *fields_, nullptr, end)) {
+    if (!parseRecord(text_, scanEnd_, *fields_, nullptr, end, delimiter_)) {
       complete_ = true;
       break;
     }
@@ -57,18 +59,24 @@ bool RecordCursor::indexUpTo(std::size_t k) {
 
 void RecordCursor::readAt(std::size_t k, std::vector<std::string>& values) {
   std::size_t end;
-  (void)parseRecord(text_, starts_[k], *fields_, &values, end);
+  (void)parseRecord(text_, starts_[k], *fields_, &values, end, delimiter_);
   nextIndex_ = static_cast<long>(k) + 1;
   prevIndex_ = static_cast<long>(k) - 1;
 }
 
-bool RecordCursor::next(std::vector<std::string>& values) {
+// Every read starts from empty fields (clear() keeps each string's memory).
+void RecordCursor::emptyFields(std::vector<std::string>& values) const {
   values.resize(fields_->size());
+  for (std::string& v : values) v.clear();
+}
+
+bool RecordCursor::next(std::vector<std::string>& values) {
+  emptyFields(values);
   const auto k = static_cast<std::size_t>(nextIndex_);
   if (k == starts_.size() && !complete_) {
     // Reading on at the frontier: measure and copy in one pass.
     std::size_t end;
-    if (!parseRecord(text_, scanEnd_, *fields_, &values, end)) {
+    if (!parseRecord(text_, scanEnd_, *fields_, &values, end, delimiter_)) {
       complete_ = true;
       prevIndex_ = static_cast<long>(k) - 1;
       return false;
@@ -89,7 +97,7 @@ bool RecordCursor::next(std::vector<std::string>& values) {
 }
 
 bool RecordCursor::previous(std::vector<std::string>& values) {
-  values.resize(fields_->size());
+  emptyFields(values);
   long k = prevIndex_;
   if (k == kLast) k = static_cast<long>(count()) - 1;
   if (k < 0) {

@@ -28,6 +28,7 @@ enum ErrorCode : int {
   kLogFailure = 9009,       // the component's own log file could not be written
   kEncodingFailed = 9010,   // the number or text cannot be put into a PDU
   kNoPortConfigured = 9011, // Modem_Connection was not called
+  kNoPhonebook = 9012,      // the phone has no phone book in the memory asked for
 };
 
 struct [[nodiscard]] ModemError {

@@ -27,6 +27,7 @@
 #include "component_log.h"
 #include "inbox.h"
 #include "modem_error.h"
+#include "phonebook.h"
 #include "port.h"
 #include "serial_port.h"
 
@@ -35,7 +36,7 @@ namespace smsmodem {
 struct Timeouts {
   int settleMs = 1000;     // each of the AT that wake the line
   int commandMs = 5000;    // ordinary commands
-  int listingMs = 60000;   // AT+CMGL of a full memory
+  int listingMs = 60000;   // AT+CMGL of a full memory, AT+CPBR of a range
   int promptMs = 10000;    // from AT+CMGS to "> "
   int sendMs = 60000;      // from the PDU to +CMGS: (the network's answer)
   int terminalMs = 30000;  // SetCommand other than a plain AT
@@ -73,6 +74,13 @@ class SmsModem {
   // 1-based; nullptr when out of range
   const InboxMessage* message(int i) const;
   bool inboxClear();
+
+  // --- phone book (sms_phonebook.cc) ---
+  // Reads every entry of the phone book in "SM" (SIM) or "ME" (phone).
+  bool phonebookRefresh(const std::string& memory);
+  int phonebookCount() const { return static_cast<int>(phonebook_.size()); }
+  // 1-based; nullptr when out of range
+  const PhonebookEntry* phonebookEntry(int i) const;
 
   // --- sending and terminal ---
   std::string sendSms(const std::string& number, const std::string& text, bool flash);
@@ -153,6 +161,7 @@ class SmsModem {
   std::string refreshMemory_;
   std::vector<InboxMessage> messages_;
   std::vector<int> pendingDelete_;
+  std::vector<PhonebookEntry> phonebook_;
   unsigned concatReference_;
   ModemError error_;
 };

@@ -38,6 +38,19 @@ Handler messageField(Getter get, std::size_t width) {
   };
 }
 
+template <typename Getter>
+Handler phonebookField(Getter get, std::size_t width) {
+  return [get, width](SmsModem& m, const Args& a) -> std::string {
+    const PhonebookEntry* e = m.phonebookEntry(a[0].number);
+    if (!e) {
+      m.setError(ModemError::make(kBadArgument, "there is no phone book entry " + num(a[0].number) +
+                                                    " (PhonebookCount is " + num(m.phonebookCount()) + ")"));
+      return std::string();
+    }
+    return cut(get(*e), width);
+  };
+}
+
 const std::vector<Entry>& table() {
   static const std::vector<Entry> entries = {
       {"initSMS", {"S, S, S", "S,S,S"}, "initSMS(\"a\", \"b\", \"c\")",
@@ -100,6 +113,14 @@ const std::vector<Entry>& table() {
        messageField([](const InboxMessage& x) { return x.text; }, 1600)},
       {"InboxClear", {""}, "InboxClear()",
        [](SmsModem& m, const Args&) { return flag(m.inboxClear()); }},
+      {"PhonebookRefresh", {"S"}, "PhonebookRefresh(\"SM\"|\"ME\")",
+       [](SmsModem& m, const Args& a) { return flag(m.phonebookRefresh(a[0].text)); }},
+      {"PhonebookCount", {""}, "PhonebookCount()",
+       [](SmsModem& m, const Args&) { return num(m.phonebookCount()); }},
+      {"getPhonebook_Name", {"N"}, "getPhonebook_Name(i)",
+       phonebookField([](const PhonebookEntry& x) { return x.name; }, 60)},
+      {"getPhonebook_Number", {"N"}, "getPhonebook_Number(i)",
+       phonebookField([](const PhonebookEntry& x) { return x.number; }, 40)},
       {"SendSMS", {"S, S,N"}, "SendSMS(\"number\", \"text\",flag)",
        [](SmsModem& m, const Args& a) {
          if (a[2].number > 1) {

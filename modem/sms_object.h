@@ -5,7 +5,7 @@
 // Answers: numbers in decimal; texts cut to the widths of the call table
 // (time stamp 35, phone and service centre 15, message text 1600, identity
 // 40, own number and SMSC 15, SetCommand 1024, error description 254
-// characters). Calls whose answer the caller ignores answer "1" on success
+// characters; phone book names 60, numbers 40). Calls whose answer the caller ignores answer "1" on success
 // and "0" on failure. A call text that is not one of the known forms answers
 // "ERROR" and sets error code 9006 with the reason.
 // Every call except getErrorcode()/getErrorDescription() first clears the

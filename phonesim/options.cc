@@ -23,6 +23,8 @@ const char* usage() {
          "Received messages live in DIR/SM.txt and DIR/ME.txt (\"<stat> <PDU hex>\" per\n"
          "line, an empty line is a free slot); every accepted send is appended to\n"
          "DIR/sent.txt. \"deliver\" stores a received message, in parts when long.\n"
+         "Phone books live in DIR/PB_SM.txt and DIR/PB_ME.txt (\"<number><TAB><name>\" per\n"
+         "line, an empty line is a free slot).\n"
          "\n"
          "  --state DIR       state folder (default: the working directory)\n"
          "  --pin PIN         the SIM asks for PIN (AT+CPIN? answers SIM PIN until it is given)\n"
@@ -44,7 +46,9 @@ const char* usage() {
          "  --bad-pdu         listings carry one malformed PDU after the first message\n"
          "  --no-battery      AT+CBC is not supported (as on many USB modems)\n"
          "  --sim-busy-ms N   for N ms after the SIM is ready (PIN accepted, or power-up),\n"
-         "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n";
+         "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n"
+
+         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -82,6 +86,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--urc-storm") o.urcStorm = true;
     else if (a == "--bad-pdu") o.badPdu = true;
     else if (a == "--no-battery") o.noBattery = true;
+    else if (a == "--no-phonebook") o.noPhonebook = true;
     else return fail("unknown argument: " + a);
   }
   if (!o.help && o.link.empty()) return fail("--link PATH is required");

@@ -27,6 +27,7 @@ struct Options {
   bool badPdu = false;                 // listings carry one malformed PDU
   bool noBattery = false;              // AT+CBC is not supported
   int simBusyMs = 0;                   // SMS commands answer "SIM busy" this long after the SIM is ready
+  bool noPhonebook = false;            // AT+CPBS and AT+CPBR are not supported
   bool help = false;
 };
 

@@ -22,8 +22,8 @@ const char* const kUrcs[] = {"RING", "+CMTI: \"SM\",1", "+CREG: 1", "^RSSI: 17",
 const char* const kGarbage[] = {"\xFF\xFE\x01#!?", "+CSQ: abc,", "%%GARBAGE%%", "0791ZZ"};
 
 // Commands refused while the SIM is locked; SMS commands answer +CMS ERROR.
-const std::set<std::string> kNeedSim = {"+CIMI", "+CNUM", "+COPS", "+CSCA", "+CPMS", "+CMGL",
-                                        "+CMGR", "+CMGD", "+CMGS", "+CMGW", "+CMSS"};
+const std::set<std::string> kNeedSim = {"+CIMI", "+CNUM", "+COPS", "+CSCA", "+CPMS", "+CMGL", "+CMGR",
+                                        "+CMGD", "+CMGS", "+CMGW", "+CMSS", "+CPBS", "+CPBR"};
 const std::set<std::string> kSmsCommands = {"+CSCA", "+CPMS", "+CMGL", "+CMGR",
                                             "+CMGD", "+CMGS", "+CMGW", "+CMSS"};
 
@@ -36,6 +36,7 @@ const char* cmeText(int code) {
     case 12: return "SIM PUK required";
     case 16: return "incorrect password";
     case 21: return "invalid index";
+    case 22: return "not found";
     case 30: return "no network service";
     default: return "unknown";
   }
@@ -292,6 +293,7 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
   if (n == "+CMGW") return write(c);
   if (n == "+CMSS") return sendStored(c);
   if (n == "+CSCA") return serviceCentre(c);
+  if (n == "+CPBS" || n == "+CPBR") return phonebook(c);
   return settings(c);
 }
 

@@ -108,6 +108,9 @@ class PhoneSession {
   void simReadyNow();
   bool simBusy() const;
 
+  // Handler (phonebook_commands.cc): +CPBS, +CPBR.
+  Result phonebook(const Command& c);
+
   Options options_;
   MessageStore store_;
 
@@ -137,6 +140,7 @@ class PhoneSession {
   std::vector<bool> knownSlots_;  // its used slots then
   int copsFormat_ = 0;
   std::string serviceCentre_;
+  std::string phonebookMemory_ = "SM";
 
   // SIM.
   Sim sim_ = Sim::Ready;

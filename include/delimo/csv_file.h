@@ -4,8 +4,10 @@
 // each text field written in double quotes (quotes inside doubled, trailing
 // blanks removed), ended by CR LF. Reading follows the driver's rules: blanks,
 // tabs and CRs before a value are skipped; quoted values may hold commas and
-// line breaks; a field takes at most its width in characters; a line with
-// fewer values leaves the remaining fields untouched; Ctrl-Z ends the file.
+// line breaks; a field takes at most its width in characters; a field the
+// line gives no value is empty; Ctrl-Z ends the file. Files separated by ";"
+// or tabs are read as well (the separator is told from the file, see
+// delimo/csv_dialect.h), and records added to them use their separator.
 // A record ends with CR LF or a bare LF (spreadsheets on Linux write LF).
 // The full rules are in delimo/csv_record.h and docs/csv-format.md.
 //
@@ -60,9 +62,8 @@ class CsvFile {
   // Positions before the first record (next) / after the last (previous).
   // Rereads the file when another process changed it since.
   void setStart();
-  // Reads the next / previous record. Assigns only the fields the line holds a
-  // value for; the others keep what `values` held (values is resized to the
-  // field count first). Code 33 at the end.
+  // Reads the next / previous record into `values` (one text per field); a
+  // field the line holds no value for is empty. Code 33 at the end.
   Status next(std::vector<std::string>& values);
   Status previous(std::vector<std::string>& values);
   // Appends one record at the end of the file (in the file's encoding:

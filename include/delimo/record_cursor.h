@@ -12,6 +12,11 @@
 //   reads a record added since; after previous fails at the beginning, next
 //   reads the first record.
 // Text appended later (added records) is seen by the next reads.
+//
+// The delimiter is told from the text when it is set (csv_dialect.h), so a
+// file whose records are separated by ";" or tabs reads field by field too.
+// Each read starts from empty fields: a field the record gives no value
+// (an empty or missing value) is empty, never what an earlier record held.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +32,10 @@ class RecordCursor {
  public:
   explicit RecordCursor(const std::vector<FieldSpec>& fields) : fields_(&fields) {}
 
-  // Replaces the text (valid UTF-8, as decodeCsv gives) and positions at start.
+  // Replaces the text (valid UTF-8, as decodeCsv gives), tells its
+  // delimiter and positions at start.
   void reset(std::string text);
+  char delimiter() const { return delimiter_; }
   const std::string& text() const { return text_; }
   // Appends the decoded text of added records.
   void append(std::string_view moreText);
@@ -36,8 +43,9 @@ class RecordCursor {
   void truncate(std::size_t size);
 
   void setStart();
-  // Both return false at the end / beginning; `values` is resized to the
-  // field count and only fields the record holds a value for are assigned.
+  // Both return false at the end / beginning; `values` is set to the field
+  // count of empty texts, then the fields the record holds a value for are
+  // assigned.
   bool next(std::vector<std::string>& values);
   bool previous(std::vector<std::string>& values);
   std::size_t count();
@@ -47,9 +55,11 @@ class RecordCursor {
   bool indexUpTo(std::size_t k);      // true when record k exists
   void readAt(std::size_t k, std::vector<std::string>& values);
   void forgetLastRecord();
+  void emptyFields(std::vector<std::string>& values) const;
 
   const std::vector<FieldSpec>* fields_;
   std::string text_;
+  char delimiter_ = ',';
   std::vector<std::size_t> starts_;  // start of every record measured so far
   std::size_t scanEnd_ = 0;          // where the record after them starts
   bool complete_ = false;            // every record is in starts_

@@ -1,7 +1,7 @@
 // Reading records: each row is a file's text as a spreadsheet or an editor
 // writes it, and the values the contact fields (NAMA 50, ALAMAT 50, NO_HP 20)
-// hold after each read. "~" marks a field the line gave no value, which keeps
-// what the buffer held before (the buffer starts as "~" in every field).
+// hold after each read. A field the line gives no value is empty, whatever
+// the buffer held before (the buffer starts as "~" in every field).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,7 +20,7 @@ using Records = std::vector<std::vector<std::string>>;
 const std::vector<FieldSpec> kContact = {
     {"CONCSV:NAMA", 50, true}, {"CONCSV:ALAMAT", 50, true}, {"CONCSV:NO_HP", 20, true}};
 
-// Reads every record of `bytes` with a fresh "~" buffer for each record.
+// Reads every record of `bytes` with a fresh "" buffer for each record.
 Records readAll(const std::string& bytes, const std::vector<FieldSpec>& fields = kContact) {
   RecordCursor cursor(fields);
   cursor.reset(decodeCsv(bytes).text);
@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"quoted name with a comma",
                  "\"Santoso, Budi\",Bandung,0812\r\n",
                  {{"Santoso, Budi", "Bandung", "0812"}}},
-        ReadCase{"two commas leave the middle field", "Budi,,0812\r\n", {{"Budi", "~", "0812"}}},
-        ReadCase{"two values leave NO_HP", "Budi,Bandung\r\n", {{"Budi", "Bandung", "~"}}},
+        ReadCase{"two commas leave the middle field", "Budi,,0812\r\n", {{"Budi", "", "0812"}}},
+        ReadCase{"two values leave NO_HP", "Budi,Bandung\r\n", {{"Budi", "Bandung", ""}}},
         ReadCase{"five values: the last two ignored",
                  "Budi,Bandung,0812,extra,\"more\"\r\n",
                  {{"Budi", "Bandung", "0812"}}},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Ctrl-Z at the start of a line ends the file",
                  "a,b,c\r\n\x1A" "d,e,f\r\n",
                  {{"a", "b", "c"}}},
-        ReadCase{"Ctrl-Z ends an unquoted value and the file", "a,b\x1A,c\r\nd,e,f\r\n", {{"a", "b", "~"}}},
+        ReadCase{"Ctrl-Z ends an unquoted value and the file", "a,b\x1A,c\r\nd,e,f\r\n", {{"a", "b", ""}}},
         ReadCase{"doubled quotes give one", "\"Ani \"\"Nona\"\" W\",x,1\r\n", {{"Ani \"Nona\" W", "x", "1"}}},
         ReadCase{"line break inside quotes stays in the value",
                  "Budi,\"Jl. Asia 5\r\nRT 3\",0812\r\nAni,Solo,0813\r\n",
@@ -82,17 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"text after a closing quote skipped", "\"Budi\" x y,Bandung ,0812\r\n",
                  {{"Budi", "Bandung ", "0812"}}},
         ReadCase{"empty quoted value assigns empty", "\"\",\"\",\"\"\r\n", {{"", "", ""}}},
-        ReadCase{"blank-only values give nothing", "   ,\t,  \r\n", {{"~", "~", "~"}}},
+        ReadCase{"blank-only values give nothing", "   ,\t,  \r\n", {{"", "", ""}}},
         ReadCase{"empty line is a record without values", "a,b,c\r\n\r\nd,e,f\r\n",
-                 {{"a", "b", "c"}, {"~", "~", "~"}, {"d", "e", "f"}}},
+                 {{"a", "b", "c"}, {"", "", ""}, {"d", "e", "f"}}},
         ReadCase{"header line is an ordinary record", "Nama,Alamat,No HP\r\nBudi,Bandung,0812\r\n",
                  {{"Nama", "Alamat", "No HP"}, {"Budi", "Bandung", "0812"}}},
         ReadCase{"CR CR LF from a text-mode writer", "a,b,c\r\r\nd,e,f\r\r\n", {{"a", "b", "c"}, {"d", "e", "f"}}},
         ReadCase{"unclosed quote runs over line breaks to the next quote",
                  "\"Budi,Bandung,0812\r\nAni,Solo\",0813\r\nEka,Medan,0814\r\n",
-                 {{"Budi,Bandung,0812\r\nAni,Solo", "0813", "~"}, {"Eka", "Medan", "0814"}}},
+                 {{"Budi,Bandung,0812\r\nAni,Solo", "0813", ""}, {"Eka", "Medan", "0814"}}},
         ReadCase{"unclosed quote to the end of the data", "a,\"never closed\r\nb,c\r\n",
-                 {{"a", "never closed\r\nb,c\r\n", "~"}}},
+                 {{"a", "never closed\r\nb,c\r\n", ""}}},
         ReadCase{"quoted extra column with a line break stays in its record",
                  "a,b,c,\"note\r\nmore\"\r\nd,e,f\r\n",
                  {{"a", "b", "c"}, {"d", "e", "f"}}},
@@ -170,7 +170,7 @@ TEST(CsvReadExport, ExcelOnWindowsAnsiCrLfWithHeading) {
                                {"Nama", "Alamat", "No HP"},
                                {"Andr\xC3\xA9 Wijaya", "Jl. Braga 12, Bandung", "081234567890"},
                                {"Siti \"Ucok\" Rahayu", "Perum Griya Asri\r\nBlok C-7", "+6285712345678"},
-                               {"Eko Pratama", "~", "0813 5555 1212"},
+                               {"Eko Pratama", "", "0813 5555 1212"},
                            }));
 }
 
@@ -183,20 +183,24 @@ TEST(CsvReadExport, LibreOfficeOnLinuxUtf8Lf) {
       "\"Dewi Lestari\",\"\",\"0856\"\n";
   EXPECT_EQ(readAll(file), (Records{
                                {"Wayan Sudarma", "Jl. Raya Ubud 5\nGianyar, Bali", "081999000111"},
-                               {"Jos\xC3\xA9 Ram\xC3\xADrez", "Stra\xC3\x9F" "e 1", "~"},
+                               {"Jos\xC3\xA9 Ram\xC3\xADrez", "Stra\xC3\x9F" "e 1", ""},
                                {"Dewi Lestari", "", "0856"},
                            }));
 }
 
-// The import loop reads into the same buffer without blanking it: fields a
-// line has no value for keep the previous line's values.
-TEST(CsvReadBuffer, UnfilledFieldsKeepThePreviousRecordsValues) {
+// The import loop reads into the same buffer: a field a line has no value
+// for is empty, never the previous line's value.
+TEST(CsvReadBuffer, UnfilledFieldsAreEmptyNotThePreviousRecordsValues) {
   RecordCursor cursor(kContact);
-  cursor.reset("Budi,Bandung,0812\r\nAni,,\r\n");
+  cursor.reset("Budi,Bandung,0812\r\nAni,,\r\nCici\r\n");
   std::vector<std::string> values;
   ASSERT_TRUE(cursor.next(values));
   ASSERT_TRUE(cursor.next(values));
-  EXPECT_EQ(values, (std::vector<std::string>{"Ani", "Bandung", "0812"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"Ani", "", ""}));
+  ASSERT_TRUE(cursor.next(values));
+  EXPECT_EQ(values, (std::vector<std::string>{"Cici", "", ""}));
+  ASSERT_TRUE(cursor.previous(values));
+  EXPECT_EQ(values, (std::vector<std::string>{"Ani", "", ""}));
 }
 
 TEST(CsvReadBuffer, AShorterValueReplacesTheWholeField) {
