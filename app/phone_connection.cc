@@ -60,7 +60,7 @@ bool PhoneConnection::InitPhone() {
   object_ = factory_();
   if (!object_) {
     errorCode_ = -1;
-    errorDescription_ = "the component SMS_Project.SMS cannot be created";
+    errorDescription_ = "Komponen SMS_Project.SMS tidak dapat dibuat.";
   }
   ledra::setActivity(ledra::Activity::PhoneWork);
   call(ui_.initCallText());

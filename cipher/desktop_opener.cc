@@ -23,6 +23,7 @@
 #include <string_view>
 #include <thread>
 
+#include "text/ascii.h"
 #include "cifra/cifra.h"
 
 extern char** environ;
@@ -41,13 +42,6 @@ constexpr int kNoAssociation = 31;
 // may run the viewer in the foreground instead. After this long the launch
 // counts as done and the opener is reaped in the background.
 constexpr auto kWaitLimit = std::chrono::seconds(5);
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -100,9 +94,9 @@ std::string shortcutAddress(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    std::string_view l = trim(line);
+    std::string_view l = text::trim(line, text::kWhiteSpace);
     if (!startsWithNoCase(l, "url=")) continue;
-    const std::string_view url = trim(l.substr(4));
+    const std::string_view url = text::trim(l.substr(4), text::kWhiteSpace);
     if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") || startsWithNoCase(url, "mailto:"))
       return std::string(url);
     return localPage(path, url);
@@ -176,7 +170,7 @@ int launch(const std::string& opener, const std::string& target) {
 }  // namespace
 
 int openWithDesktop(const std::string& path) {
-  const std::string file(trim(path));
+  const std::string file(text::trim(path, text::kWhiteSpace));
   if (file.empty()) return kFileNotFound;
   if (const int problem = checkPath(file)) return problem;
 

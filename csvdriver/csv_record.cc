@@ -1,4 +1,5 @@
 // Parsing and writing one comma-delimited record; rules in csv_record.h.
+#include "text/ascii.h"
 #include "delimo/csv_record.h"
 
 #include <bit>
@@ -108,12 +109,6 @@ bool isPlainDecimal(std::string_view s) {
   return digits;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool parseRecord(std::string_view t, std::size_t pos, const std::vector<FieldSpec>& fields,
@@ -168,7 +163,7 @@ Status formatRecord(const std::vector<FieldSpec>& fields, const std::vector<std:
     if (f > 0) out += delimiter;
     std::string_view v = f < values.size() ? std::string_view(values[f]) : std::string_view();
     if (!fields[f].isText) {
-      const std::string_view number = trimBlanks(v);
+      const std::string_view number = text::trim(v, text::kBlank);
       if (number.empty()) {
         out += '0';
       } else if (isPlainDecimal(number)) {

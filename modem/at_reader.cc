@@ -1,3 +1,4 @@
+#include "text/ascii.h"
 #include "at_reader.h"
 
 #include <algorithm>
@@ -5,12 +6,6 @@
 
 namespace smsmodem::at {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -44,7 +39,7 @@ constexpr std::string_view kTwoLinePrefixes[] = {"+CMT:", "+CDS:", "+CBM:"};
 }  // namespace
 
 std::string answerPrefix(std::string_view command) {
-  std::string_view c = trim(command);
+  std::string_view c = text::trim(command, text::kBlankAndTab);
   if (!startsWithNoCase(c, "AT")) return {};
   c.remove_prefix(2);
   if (c.empty() || (c.front() != '+' && c.front() != '^' && c.front() != '$' &&
@@ -59,7 +54,7 @@ std::string answerPrefix(std::string_view command) {
 }
 
 bool isUnsolicited(std::string_view line, std::string_view ownPrefix) {
-  line = trim(line);
+  line = text::trim(line, text::kBlankAndTab);
   if (!ownPrefix.empty() && startsWithNoCase(line, ownPrefix)) return false;
   // Huawei and others report ^RSSI:, ^BOOT:, ^MODE:, ^SRVST: ... at will.
   if (!line.empty() && line.front() == '^') return true;
@@ -75,7 +70,7 @@ bool isUnsolicited(std::string_view line, std::string_view ownPrefix) {
 }
 
 void Reader::start(std::string_view command, bool expectPrompt) {
-  command_ = std::string(trim(command));
+  command_ = std::string(text::trim(command, text::kBlankAndTab));
   ownPrefix_ = answerPrefix(command_);
   expectPrompt_ = expectPrompt || ownPrefix_ == "+CMGS:" || ownPrefix_ == "+CMGW:" ||
                   ownPrefix_ == "+CMGC:";
@@ -106,7 +101,7 @@ Reader::Status Reader::feed(std::string_view bytes) {
 
   // The prompt has no line end: "> " (sometimes ">") left alone in the buffer.
   if (expectPrompt_ && !pending_.empty() && pending_.front() == '>' &&
-      trim(std::string_view(pending_).substr(1)).empty()) {
+      text::trim(std::string_view(pending_).substr(1), text::kBlankAndTab).empty()) {
     answer_.final = Final::Prompt;
     answer_.finalLine = "> ";
     pending_.clear();
@@ -119,7 +114,7 @@ Reader::Status Reader::feed(std::string_view bytes) {
 }
 
 void Reader::takeLine(std::string_view raw) {
-  const std::string_view line = trim(raw);
+  const std::string_view line = text::trim(raw, text::kBlankAndTab);
   if (line.empty()) return;
   if (skipNext_) {
     skipNext_ = false;
@@ -146,7 +141,7 @@ void Reader::takeLine(std::string_view raw) {
   if (cme || cms) {
     std::string_view rest = line.substr(10);
     if (!rest.empty() && rest.front() == ':') rest.remove_prefix(1);
-    rest = trim(rest);
+    rest = text::trim(rest, text::kBlankAndTab);
     const bool numeric = !rest.empty() && rest.size() <= 6 &&
                          std::all_of(rest.begin(), rest.end(),
                                      [](char c) { return c >= '0' && c <= '9'; });

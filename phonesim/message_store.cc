@@ -1,3 +1,4 @@
+#include "text/ascii.h"
 #include "message_store.h"
 
 #include <cerrno>
@@ -9,13 +10,6 @@
 
 namespace phonesim {
 namespace {
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -36,11 +30,11 @@ std::vector<Slot> MessageStore::load(const std::string& memory) const {
   std::ifstream in(path(memory + ".txt"));
   std::string line;
   while (std::getline(in, line)) {
-    line = trim(line);
+    line = text::trimmed(line, text::kWhiteSpace);
     Slot s;
     if (line.size() >= 3 && line[0] >= '0' && line[0] <= '3' && (line[1] == ' ' || line[1] == '\t')) {
       s.stat = line[0] - '0';
-      s.pdu = trim(line.substr(2));
+      s.pdu = text::trimmed(line.substr(2), text::kWhiteSpace);
     }
     slots.push_back(std::move(s));
   }

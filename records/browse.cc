@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "collation.h"
+#include "sql_text.h"
 #include "driver.h"
 
 namespace ledra {
@@ -25,16 +26,6 @@ struct BrowseConnection {
 };
 
 namespace {
-
-std::string quote(const std::string& ident) { return "\"" + ident + "\""; }
-
-// A column expression as the order compares it: text fields under the keys'
-// collation, so the lists order like the keys and can use their indexes.
-std::string orderExpr(const FieldDecl& f) {
-  std::string e = quote(f.column);
-  if (f.isText()) e += std::string(" COLLATE ") + kCollationName;
-  return e;
-}
 
 // LIKE pattern for a literal text: %, _ and the escape character itself are
 // escaped, so user input never acts as a wildcard.
@@ -114,9 +105,9 @@ std::string columnList(const FileDecl& d, int maxChars) {
   for (const FieldDecl& f : d.fields) {
     s += ", ";
     if (f.isText() && maxChars > 0)
-      s += "substr(" + quote(f.column) + ", 1, " + std::to_string(maxChars) + ")";
+      s += "substr(" + quoteIdentifier(f.column) + ", 1, " + std::to_string(maxChars) + ")";
     else
-      s += quote(f.column);
+      s += quoteIdentifier(f.column);
   }
   return s;
 }
@@ -148,7 +139,7 @@ std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std
                         std::vector<Param>& params) {
   std::vector<std::string> parts;
   if (filter.field >= 0 && filter.field < static_cast<int>(d.fields.size()) && !filter.text.empty()) {
-    parts.push_back(quote(d.fields[filter.field].column) + " LIKE ? ESCAPE '\\'");
+    parts.push_back(quoteIdentifier(d.fields[filter.field].column) + " LIKE ? ESCAPE '\\'");
     const std::string lit = likeLiteral(filter.text);
     params.emplace_back(filter.match == BrowseFilter::Match::Contains ? "%" + lit + "%" : lit + "%");
   }
@@ -174,7 +165,7 @@ Status Browse::count(long& rows) const {
   if (!s.ok()) return s;
   const FileDecl& d = file_->file();
   std::vector<Param> params;
-  const std::string sql = "SELECT count(*) FROM " + quote(d.table) + whereClause(d, filter_, "", params);
+  const std::string sql = "SELECT count(*) FROM " + quoteIdentifier(d.table) + whereClause(d, filter_, "", params);
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   return countOf(c.open.db, sql, params, rows);
 }
@@ -195,7 +186,7 @@ Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>&
     offset = total - end;
   }
   std::vector<Param> params;
-  std::string sql = "SELECT rowid" + columnList(d, maxChars) + " FROM " + quote(d.table) +
+  std::string sql = "SELECT rowid" + columnList(d, maxChars) + " FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, "", params) + orderClause(d, order_, reversed) + " LIMIT ? OFFSET ?";
   params.emplace_back(static_cast<std::int64_t>(limit));
   params.emplace_back(static_cast<std::int64_t>(offset));
@@ -220,7 +211,7 @@ Status Browse::record(std::int64_t rowid, RecordBuffer& out) const {
   if (!s.ok()) return s;
   const FileDecl& d = file_->file();
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
-  Statement st(c.open.db, "SELECT rowid" + columnList(d, 0) + " FROM " + quote(d.table) + " WHERE rowid = ?");
+  Statement st(c.open.db, "SELECT rowid" + columnList(d, 0) + " FROM " + quoteIdentifier(d.table) + " WHERE rowid = ?");
   if (!st.ok()) return st.error();
   sqlite3_bind_int64(st.get(), 1, rowid);
   const int rc = sqlite3_step(st.get());
@@ -240,7 +231,7 @@ Status Browse::rowOf(std::int64_t rowid, long& row) const {
 
   // Is it listed at all (it exists and passes the filter)?
   std::vector<Param> params;
-  std::string sql = "SELECT rowid" + columnList(d, 0) + " FROM " + quote(d.table) +
+  std::string sql = "SELECT rowid" + columnList(d, 0) + " FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, "rowid = ?", params);
   params.emplace_back(rowid);
   RecordBuffer values(d);
@@ -277,7 +268,7 @@ Status Browse::rowOf(std::int64_t rowid, long& row) const {
   before.emplace_back(rowid);
 
   std::vector<Param> all;
-  sql = "SELECT count(*) FROM " + quote(d.table) + whereClause(d, filter_, cond, all);
+  sql = "SELECT count(*) FROM " + quoteIdentifier(d.table) + whereClause(d, filter_, cond, all);
   all.insert(all.end(), before.begin(), before.end());
   return countOf(c.open.db, sql, all, row);
 }
@@ -291,8 +282,8 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
   if (field < 0 || field >= static_cast<int>(d.fields.size()))
     return Status::Error(kNotSupported, errorText(kNotSupported));
   std::vector<Param> params;
-  std::string sql = "SELECT rowid FROM " + quote(d.table) +
-                    whereClause(d, filter_, quote(d.fields[field].column) + " LIKE ? ESCAPE '\\'", params) +
+  std::string sql = "SELECT rowid FROM " + quoteIdentifier(d.table) +
+                    whereClause(d, filter_, quoteIdentifier(d.fields[field].column) + " LIKE ? ESCAPE '\\'", params) +
                     orderClause(d, order_) + " LIMIT 1";
   params.emplace_back(likeLiteral(text) + "%");
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
@@ -317,7 +308,7 @@ Status lookupTexts(FileManager& file, int match, const std::vector<std::string>&
     return Status::Error(kNotSupported, errorText(kNotSupported));
   // Compared under the key collation so the match key's index serves it; one
   // statement for all values.
-  const std::string sql = "SELECT " + quote(d.fields[result].column) + " FROM " + quote(d.table) + " WHERE " +
+  const std::string sql = "SELECT " + quoteIdentifier(d.fields[result].column) + " FROM " + quoteIdentifier(d.table) + " WHERE " +
                           orderExpr(d.fields[match]) + " = ? ORDER BY rowid LIMIT 1";
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);

@@ -4,6 +4,7 @@
 // it stands under; a change edits that list in place and writes it back, so
 // everything the change does not touch comes out byte for byte as it was
 // (apart from a Windows-1252 file, which is written back as UTF-8).
+#include "text/ascii.h"
 #include "ledra/ini_file.h"
 
 #include <fcntl.h>
@@ -35,13 +36,6 @@ struct Document {
   bool crlf = false;
 };
 
-std::string_view trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Letter case folding for names: ASCII, Latin-1 and Latin Extended-A.
 char32_t foldChar(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 32;
@@ -65,21 +59,21 @@ Line parseLine(std::string raw, long owner) {
   Line line;
   line.raw = std::move(raw);
   line.owner = owner;
-  const std::string_view t = trim(line.raw);
+  const std::string_view t = text::trim(line.raw, text::kBlankAndTab);
   if (t.empty() || t.front() == ';' || t.front() == '#') return line;
   if (t.front() == '[') {
     const std::size_t close = t.find(']');
     if (close != std::string_view::npos) {
       line.kind = Line::Section;
-      line.name = trim(t.substr(1, close - 1));
+      line.name = text::trim(t.substr(1, close - 1), text::kBlankAndTab);
     }
     return line;
   }
   const std::size_t eq = t.find('=');
-  if (eq != std::string_view::npos && !trim(t.substr(0, eq)).empty()) {
+  if (eq != std::string_view::npos && !text::trim(t.substr(0, eq), text::kBlankAndTab).empty()) {
     line.kind = Line::Key;
-    line.name = trim(t.substr(0, eq));
-    line.value = trim(t.substr(eq + 1));
+    line.name = text::trim(t.substr(0, eq), text::kBlankAndTab);
+    line.value = text::trim(t.substr(eq + 1), text::kBlankAndTab);
   }
   return line;
 }
@@ -213,7 +207,7 @@ class FolderLock {
 // Index of the first header named `section`; -1 stands for the lines before
 // any header (section ""). Returns -2 when there is no such section.
 long findSection(const Document& doc, std::string_view section) {
-  const std::string_view wanted = trim(section);
+  const std::string_view wanted = text::trim(section, text::kBlankAndTab);
   if (wanted.empty()) return -1;
   for (std::size_t i = 0; i < doc.lines.size(); ++i)
     if (doc.lines[i].kind == Line::Section && sameName(doc.lines[i].name, wanted)) return static_cast<long>(i);
@@ -221,7 +215,7 @@ long findSection(const Document& doc, std::string_view section) {
 }
 
 const Line* findKey(const Document& doc, long sec, std::string_view key) {
-  const std::string_view wanted = trim(key);
+  const std::string_view wanted = text::trim(key, text::kBlankAndTab);
   for (const Line& line : doc.lines)
     if (line.kind == Line::Key && line.owner == sec && sameName(line.name, wanted)) return &line;
   return nullptr;
@@ -232,7 +226,7 @@ bool hasLineBreak(std::string_view s) { return s.find_first_of(std::string_view(
 Status invalid(const char* what) { return Status::Store(EINVAL, what); }
 
 Status checkNames(std::string_view section, std::string_view key) {
-  const std::string_view k = trim(key);
+  const std::string_view k = text::trim(key, text::kBlankAndTab);
   if (hasLineBreak(section) || section.find(']') != section.npos) return invalid("Invalid INI section name");
   if (k.empty() || hasLineBreak(k) || k.find('=') != k.npos || k.front() == ';' || k.front() == '#' ||
       k.front() == '[')
@@ -273,11 +267,11 @@ Status IniFile::set(std::string_view section, std::string_view key, std::string_
   Document doc;
   if (Status s = load(path_, doc); !s.ok()) return s;
 
-  const std::string_view k = trim(key), v = trim(value);
+  const std::string_view k = text::trim(key, text::kBlankAndTab), v = text::trim(value, text::kBlankAndTab);
   const long sec = findSection(doc, section);
   if (sec == -2) {
-    if (!doc.lines.empty() && !trim(doc.lines.back().raw).empty()) doc.lines.push_back(Line{});
-    doc.lines.push_back(parseLine("[" + std::string(trim(section)) + "]", -1));
+    if (!doc.lines.empty() && !text::trim(doc.lines.back().raw, text::kBlankAndTab).empty()) doc.lines.push_back(Line{});
+    doc.lines.push_back(parseLine("[" + std::string(text::trim(section, text::kBlankAndTab)) + "]", -1));
     doc.lines.push_back(parseLine(std::string(k) + "=" + std::string(v), 0));
     return writeDurably(path_, serialize(doc));
   }
@@ -308,7 +302,7 @@ Status IniFile::remove(std::string_view section, std::string_view key) {
   if (Status s = load(path_, doc); !s.ok()) return s;
   const long sec = findSection(doc, section);
   if (sec == -2) return Status::Ok();
-  const std::string_view wanted = trim(key);
+  const std::string_view wanted = text::trim(key, text::kBlankAndTab);
   const std::size_t before = doc.lines.size();
   std::erase_if(doc.lines, [&](const Line& line) {
     return line.kind == Line::Key && line.owner == sec && sameName(line.name, wanted);

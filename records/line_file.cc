@@ -264,9 +264,9 @@ Status LineFile::append(std::string_view line) {
   Status s = requireOpen();
   if (!s.ok()) return s;
   if (access_ == kReadOnly) return accessDenied();
-  std::string_view cut = text::cutToChars(line, width_);
-  while (!cut.empty() && cut.back() == ' ') cut.remove_suffix(1);
-  pending_.append(cut);
+  // Written as given (cut to the width): a log line "[stamp]  " keeps the
+  // blanks of its format even when its message is empty.
+  pending_.append(text::cutToChars(line, width_));
   pending_ += '\n';
   if (inBatch_) return Status::Ok();
   return writePending(true);

@@ -45,42 +45,13 @@
 #include "collation.h"
 #include "driver.h"
 #include "ledra/store.h"
+#include "owner_password.h"
+#include "sql_text.h"
 
 namespace ledra {
 namespace {
 
 constexpr const char* kFormat = "tirva-ledra 1";
-
-std::mutex& passwordMutex() {
-  static std::mutex m;
-  return m;
-}
-std::string& passwordValue() {
-  static std::string p = kDefaultOwnerPassword;
-  return p;
-}
-
-std::string hex(const unsigned char* p, std::size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) {
-    s += digits[p[i] >> 4];
-    s += digits[p[i] & 15];
-  }
-  return s;
-}
-
-// BLAKE2b-256 keyed with the file's random salt. The hash only has to show
-// that the opener knows the password the file was made under.
-std::string ownerHash(const std::string& password, const std::string& saltHex) {
-  unsigned char out[32];
-  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(password.data()),
-                     password.size(), reinterpret_cast<const unsigned char*>(saltHex.data()),
-                     saltHex.size());
-  return hex(out, sizeof out);
-}
-
-std::string quote(const std::string& ident) { return "\"" + ident + "\""; }
 
 Status sqliteStatus(sqlite3* db, int rc) {
   int ext = db ? sqlite3_extended_errcode(db) : rc;
@@ -96,16 +67,11 @@ Status sqliteStatus(sqlite3* db, int rc) {
 // find missing or altered keys.
 std::string columnType(const FieldDecl& f) { return f.isText() ? "TEXT" : "INTEGER"; }
 
-std::string componentExpr(const FileDecl& d, const KeyComponent& c) {
-  const FieldDecl& f = d.fields[c.field];
-  std::string e = quote(f.column);
-  if (f.isText()) e += std::string(" COLLATE ") + kCollationName;
-  return e;
-}
+std::string componentExpr(const FileDecl& d, const KeyComponent& c) { return orderExpr(d.fields[c.field]); }
 
 std::string indexSql(const FileDecl& d, const KeyDecl& k) {
-  std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " + quote(k.indexName) +
-                  " ON " + quote(d.table) + "(";
+  std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX " + quoteIdentifier(k.indexName) +
+                  " ON " + quoteIdentifier(d.table) + "(";
   for (std::size_t i = 0; i < k.components.size(); ++i) {
     if (i) s += ", ";
     s += componentExpr(d, k.components[i]);
@@ -115,10 +81,10 @@ std::string indexSql(const FileDecl& d, const KeyDecl& k) {
 }
 
 std::string tableSql(const FileDecl& d) {
-  std::string s = "CREATE TABLE " + quote(d.table) + "(";
+  std::string s = "CREATE TABLE " + quoteIdentifier(d.table) + "(";
   for (std::size_t i = 0; i < d.fields.size(); ++i) {
     if (i) s += ", ";
-    s += quote(d.fields[i].column) + " " + columnType(d.fields[i]) + " NOT NULL DEFAULT " +
+    s += quoteIdentifier(d.fields[i].column) + " " + columnType(d.fields[i]) + " NOT NULL DEFAULT " +
          (d.fields[i].isText() ? "''" : "0");
   }
   return s + ")";
@@ -204,7 +170,7 @@ Status checkOurs(sqlite3* db, const FileDecl& d) {
     return Status::Store(kStoreWrongOwner, "The file was created under another owner password");
 
   // The columns must be the declared fields, in order.
-  std::string sql = "PRAGMA table_info(" + quote(d.table) + ")";
+  std::string sql = "PRAGMA table_info(" + quoteIdentifier(d.table) + ")";
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return sqliteStatus(db, SQLITE_ERROR);
   std::size_t n = 0;
   bool same = true;
@@ -249,7 +215,7 @@ Status rebuildKeysOn(sqlite3* db, const FileDecl& d) {
   std::string create;
   for (const KeyDecl& k : d.keys) create += indexSql(d, k) + ";";
   std::string sql = "BEGIN IMMEDIATE;";
-  for (const KeyDecl& k : d.keys) sql += "DROP INDEX IF EXISTS " + quote(k.indexName) + ";";
+  for (const KeyDecl& k : d.keys) sql += "DROP INDEX IF EXISTS " + quoteIdentifier(k.indexName) + ";";
   int rc = exec(db, sql + create + "COMMIT;");
   if (rc == SQLITE_OK) return Status::Ok();
   exec(db, "ROLLBACK");
@@ -289,7 +255,7 @@ void configure(sqlite3* db) {
 void scrubDeletedRecords(Database& d, const FileDecl& decl) {
   sqlite3_stmt* st = nullptr;
   bool empty = false;
-  const std::string any = "SELECT NOT EXISTS (SELECT 1 FROM " + quote(decl.table) + ")";
+  const std::string any = "SELECT NOT EXISTS (SELECT 1 FROM " + quoteIdentifier(decl.table) + ")";
   if (sqlite3_prepare_v2(d.db, any.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
     empty = sqlite3_column_int(st, 0) != 0;
   sqlite3_finalize(st);
@@ -480,9 +446,7 @@ class StoreDriver final : public Driver {
     }
     fchmod(fd, 0600);
     flock(fd, LOCK_EX);  // marks the draft as being made (see removeAbandonedDrafts)
-    unsigned char saltBytes[16];
-    randombytes_buf(saltBytes, sizeof saltBytes);
-    const std::string salt = hex(saltBytes, sizeof saltBytes);
+    const std::string salt = newOwnerSalt();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Status result;
@@ -632,7 +596,7 @@ class StoreDriver final : public Driver {
     if (Status s = writeCheck(); !s.ok()) return s;
     if (!lastRead_) return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = slot(kDelete, [&] { return "DELETE FROM " + quote(d_.table) + " WHERE rowid = ?"; });
+    sqlite3_stmt* st = slot(kDelete, [&] { return "DELETE FROM " + quoteIdentifier(d_.table) + " WHERE rowid = ?"; });
     if (!st) return prepareError();
     sqlite3_bind_int64(st, 1, lastRead_);
     Status s = finishWrite(st);
@@ -648,7 +612,7 @@ class StoreDriver final : public Driver {
     if (Status s = writeCheck(); !s.ok()) return s;
     if (!exclusive_) return Status::Error(kExclusiveRequired, errorText(kExclusiveRequired));
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = slot(kDeleteAll, [&] { return "DELETE FROM " + quote(d_.table); });
+    sqlite3_stmt* st = slot(kDeleteAll, [&] { return "DELETE FROM " + quoteIdentifier(d_.table); });
     if (!st) return prepareError();
     Status s = finishWrite(st);
     lastRead_ = 0;
@@ -691,7 +655,7 @@ class StoreDriver final : public Driver {
   Status count(long& records) override {
     if (!db_) return notOpen();
     std::lock_guard<std::recursive_mutex> g(db_->mutex);
-    sqlite3_stmt* st = slot(kCount, [&] { return "SELECT count(*) FROM " + quote(d_.table); });
+    sqlite3_stmt* st = slot(kCount, [&] { return "SELECT count(*) FROM " + quoteIdentifier(d_.table); });
     if (!st) return prepareError();
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
@@ -750,21 +714,21 @@ class StoreDriver final : public Driver {
 
   std::string columns() const {
     std::string s = "rowid";
-    for (const FieldDecl& f : d_.fields) s += ", " + quote(f.column);
+    for (const FieldDecl& f : d_.fields) s += ", " + quoteIdentifier(f.column);
     return s;
   }
   std::string insertSql() const {
-    std::string s = "INSERT INTO " + quote(d_.table) + "(";
+    std::string s = "INSERT INTO " + quoteIdentifier(d_.table) + "(";
     std::string v;
     for (std::size_t i = 0; i < d_.fields.size(); ++i) {
-      s += (i ? ", " : "") + quote(d_.fields[i].column);
+      s += (i ? ", " : "") + quoteIdentifier(d_.fields[i].column);
       v += i ? ", ?" : "?";
     }
     return s + ") VALUES(" + v + ")";
   }
   std::string updateSql() const {
-    std::string s = "UPDATE " + quote(d_.table) + " SET ";
-    for (std::size_t i = 0; i < d_.fields.size(); ++i) s += (i ? ", " : "") + quote(d_.fields[i].column) + " = ?";
+    std::string s = "UPDATE " + quoteIdentifier(d_.table) + " SET ";
+    for (std::size_t i = 0; i < d_.fields.size(); ++i) s += (i ? ", " : "") + quoteIdentifier(d_.fields[i].column) + " = ?";
     return s + " WHERE rowid = ?";
   }
 
@@ -836,7 +800,7 @@ class StoreDriver final : public Driver {
   // direction. Phase 0 walks records equal to the position's key values with
   // a higher (lower) rowid; phase 1 walks the strictly later key values.
   sqlite3_stmt* buildLive(bool forward, int phase) {
-    auto base = [&] { return "SELECT " + columns() + " FROM " + quote(d_.table); };
+    auto base = [&] { return "SELECT " + columns() + " FROM " + quoteIdentifier(d_.table); };
     sqlite3_stmt* st = nullptr;
     if (mode_ == Mode::Natural) {
       if (pos_ == Pos::Start) {
@@ -964,16 +928,6 @@ class StoreDriver final : public Driver {
 };
 
 }  // namespace
-
-void setOwnerPassword(const std::string& password) {
-  std::lock_guard<std::mutex> g(passwordMutex());
-  passwordValue() = password;
-}
-
-std::string ownerPassword() {
-  std::lock_guard<std::mutex> g(passwordMutex());
-  return passwordValue();
-}
 
 Status createRecordFile(FileId id, const std::string& path) {
   const FileDecl& d = declaration(id);

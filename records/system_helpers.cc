@@ -6,6 +6,7 @@
 // description, so a second open in the same process conflicts with the first
 // just as another process would - which is what "the same name twice in one
 // process gives 0" needs.
+#include "text/ascii.h"
 #include "ledra/system_helpers.h"
 
 #include <fcntl.h>
@@ -30,13 +31,6 @@ std::map<UniqueHandle, int>& handles() {
   return map;
 }
 UniqueHandle nextHandle = 1;
-
-std::string_view trimBlanks(std::string_view s) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Letters, digits, "-", "_" and "." stand for themselves; every other byte
 // becomes %XX. No "/" can survive, and the "_UEvent" suffix keeps the name
@@ -78,7 +72,7 @@ std::string lockFolder() {
 }  // namespace
 
 std::string uniqueLockPath(std::string_view name) {
-  return lockFolder() + encodeFileName(std::string(trimBlanks(name)) + "_UEvent") + ".lock";
+  return lockFolder() + encodeFileName(std::string(text::trim(name, text::kBlankAndTab)) + "_UEvent") + ".lock";
 }
 
 UniqueHandle BEGINUNIQUE(std::string_view name) {

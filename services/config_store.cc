@@ -12,6 +12,7 @@
 #include <system_error>
 #include <variant>
 
+#include "text/ascii.h"
 #include "fenum/config.h"
 #include "ledra/access.h"
 #include "ledra/errors.h"
@@ -37,18 +38,13 @@ constexpr bool keyTableSound() {
 }
 static_assert(keyTableSound());
 
-// Blanks only: a key or value is a field's text, and field texts are padded
-// with blanks.
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-// The working key: cut to the field's width, then trimmed. Positioning by the
+// The working key: cut to the field's width, then trimmed of blanks only (a
+// key is a field's text, and field texts are padded with blanks). Positioning by the
 // trimmed key is what lets " PWD " find the record of "PWD" (a leading blank
 // would otherwise sort before every letter and land on another record).
-std::string workingKey(std::string_view key) { return std::string(trimBlanks(text::cutToChars(key, kKeyChars))); }
+std::string workingKey(std::string_view key) {
+  return std::string(::text::trim(text::cutToChars(key, kKeyChars), ::text::kBlank));
+}
 
 // A missing "config.dat" ends the program with the access layer's fatal
 // open error. The layer names files by their label ("CONFIG"), which tells
@@ -91,7 +87,7 @@ bool locate(ledra::FileManager& config, const std::string& key) {
   (void)config.positionKeyValue(ledra::CONF::PRIMARY);
   rec.blank();
   if (!config.next().ok()) return false;  // end of file: nothing there
-  return trimBlanks(rec.textRef(ledra::CONF::ID_CON)) == key;
+  return ::text::trim(rec.textRef(ledra::CONF::ID_CON), ::text::kBlank) == key;
 }
 
 std::string workingFolder() {
@@ -103,7 +99,7 @@ std::string workingFolder() {
 }  // namespace
 
 std::int64_t storedNumber(std::string_view text) {
-  text = trimBlanks(text);
+  text = ::text::trim(text, ::text::kBlank);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

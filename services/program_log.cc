@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "text/ascii.h"
 #include "fenum/log.h"
 #include "ledra/access.h"
 #include "ledra/globals.h"
@@ -33,12 +34,6 @@ std::function<std::tm()>& clock() {
   return c;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::string logLine(std::string_view text, const std::tm& when) {
@@ -46,7 +41,7 @@ std::string logLine(std::string_view text, const std::tm& when) {
   std::snprintf(stamp, sizeof stamp, "[%02d-%02d-%04d %d:%02d:%02d]  ", when.tm_mday, when.tm_mon + 1,
                 when.tm_year + 1900, when.tm_hour, when.tm_min, when.tm_sec);
   std::string line = stamp;
-  line += trimBlanks(text);
+  line += ::text::trim(text, ::text::kBlank);
   return std::string(text::cutToChars(line, kLineChars));
 }
 

@@ -5,8 +5,8 @@
 // One record is one line of UTF-8 text ended by LF (CR LF is accepted when
 // reading; a last line without LF is a record too). A record is a
 // fixed-width text field: what is written is cut to the width in characters
-// (never inside a character) and loses its trailing blanks; what is read is
-// cut and trimmed the same way. A line that is not valid UTF-8 (written by
+// (never inside a character) and otherwise written exactly; what is read is
+// cut the same way and loses its trailing blanks. A line that is not valid UTF-8 (written by
 // another tool) is read as Windows-1252. A record holding a line break is
 // written as it is and reads back as two records.
 //

@@ -9,14 +9,22 @@
 
 namespace text {
 
-// s without leading and trailing white space (blank, tab, CR, LF, FF, VT).
-inline std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
+// The blank sets of the trims: white space, blank and tab (INI lines, AT
+// answers), and the blank alone (record fields, which are padded with it).
+inline constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
+inline constexpr std::string_view kBlankAndTab = " \t";
+inline constexpr std::string_view kBlank = " ";
+
+// s without the leading and trailing characters that are in `blanks`.
+inline std::string_view trim(std::string_view s, std::string_view blanks = kWhiteSpace) {
+  const std::size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-inline std::string trimmed(std::string_view s) { return std::string(trim(s)); }
+inline std::string trimmed(std::string_view s, std::string_view blanks = kWhiteSpace) {
+  return std::string(trim(s, blanks));
+}
 
 inline std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -210,6 +210,16 @@ TEST_F(PhoneConnectionTest, NoPhoneGivesOneWarningAndTheWindowGoesOn) {
   EXPECT_EQ(indexOf(calls_, "setMessageMemory(\"SM\")"), -1);
 }
 
+TEST_F(PhoneConnectionTest, AComponentThatCannotBeCreatedIsExplainedInIndonesian) {
+  connection_ = std::make_unique<PhoneConnection>(ui_, [] { return std::unique_ptr<automation::Object>(); });
+  EXPECT_FALSE(connection_->InitPhone());
+  EXPECT_EQ(connection_->lastErrorCode(), -1);
+  EXPECT_EQ(connection_->lastErrorDescription(), "Komponen SMS_Project.SMS tidak dapat dibuat.");
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("Komponen SMS_Project.SMS tidak dapat dibuat."), std::string::npos)
+      << ui_.messages[0].text;
+}
+
 TEST_F(PhoneConnectionTest, APortHeldByAnotherProgramIsNamedInTheWarning) {
   ASSERT_TRUE(phone_->start());
   // The first program holds the port for as long as it lives.

@@ -2,10 +2,12 @@
 // each batch stored entirely or not at all. The child (records_child batch)
 // writes batches of 40 records to INBOX (exclusive) and DRAFT_MULTI (shared)
 // and is killed with SIGKILL at a random moment, many times over; after each
-// kill the test opens both files and checks every batch.
+// kill the test opens both files and checks every batch, and that every
+// batch whose flush had returned before the kill is there.
 #include <chrono>
 #include <map>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "record_test_support.h"
@@ -45,6 +47,7 @@ TEST_F(Crash, KilledBatchesAreAllOrNothing) {
   long inboxBatches = 0, multiBatches = 0, lastInbox = 0;
   int killsMidWrite = 0;
   for (int round = 0; round < kRounds; ++round) {
+    std::map<std::string, long> flushed{{"INBOX", -1}, {"DRAFT_MULTI", -1}};  // last batch reported flushed
     {
       Child child({testing::childProgram(), "batch", dir_});
       ASSERT_TRUE(child.started());
@@ -55,10 +58,19 @@ TEST_F(Crash, KilledBatchesAreAllOrNothing) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
       child.kill(SIGKILL);
+      std::istringstream reports(child.rest());
+      for (std::string line; std::getline(reports, line);) {
+        std::istringstream words(line);
+        std::string file;
+        long batch;
+        if (words >> file >> batch) flushed[file] = batch;  // "ready" has no number
+      }
     }
     if (!std::filesystem::exists("data/inbox.dat")) continue;
     expectWholeBatches(access(FileId::INBOX), INB::INDEX, "INBOX", round, inboxBatches);
     expectWholeBatches(access(FileId::DRAFT_MULTI), DRFMUL::ID, "DRAFT_MULTI", round, multiBatches);
+    EXPECT_GT(inboxBatches, flushed["INBOX"]) << "round " << round;  // batches 0..n are n + 1
+    EXPECT_GT(multiBatches, flushed["DRAFT_MULTI"]) << "round " << round;
     if (inboxBatches > lastInbox) ++killsMidWrite;
     lastInbox = inboxBatches;
     if (HasFailure()) break;

@@ -95,18 +95,18 @@ TEST_F(LineFileTest, NextAndPreviousMoveFromTheCurrentRecord) {
   EXPECT_EQ(line, "2");
 }
 
-TEST_F(LineFileTest, WrittenRecordsAreCutAndTrimmed) {
+TEST_F(LineFileTest, WrittenRecordsAreCutAndReadBackTrimmed) {
   const std::string euro = "\xE2\x82\xAC";
   std::string manyEuros;
   for (int i = 0; i < 300; ++i) manyEuros += euro;
   struct Row {
-    std::string written, read;
+    std::string written, read, disk;
   } rows[] = {
-      {std::string(300, 'x'), std::string(255, 'x')},
-      {manyEuros, manyEuros.substr(0, 255 * 3)},  // cut by characters, not bytes
-      {"pesan   ", "pesan"},
-      {std::string(254, 'y') + "   z", std::string(254, 'y')},  // cut leaves blanks: trimmed too
-      {"", ""},
+      {std::string(300, 'x'), std::string(255, 'x'), std::string(255, 'x')},
+      {manyEuros, manyEuros.substr(0, 255 * 3), manyEuros.substr(0, 255 * 3)},  // cut by characters, not bytes
+      {"pesan   ", "pesan", "pesan   "},  // written exactly, read trimmed
+      {std::string(254, 'y') + "   z", std::string(254, 'y'), std::string(254, 'y') + " "},
+      {"", "", ""},
   };
   LineFile f(255);
   ASSERT_TRUE(f.openOrCreate(path_, LineFile::kShared).ok());
@@ -117,7 +117,7 @@ TEST_F(LineFileTest, WrittenRecordsAreCutAndTrimmed) {
   ASSERT_TRUE(f.close().ok());
   // On disk: exactly those lines, LF-terminated.
   std::string disk;
-  for (const Row& r : rows) disk += r.read + "\n";
+  for (const Row& r : rows) disk += r.disk + "\n";
   EXPECT_EQ(readRaw(), disk);
 }
 

@@ -2,7 +2,9 @@
 //
 //   records_child hold DIR LABEL SECONDS   open LABEL in DIR, print "ready", sleep
 //   records_child batch DIR                write batches to INBOX and DRAFT_MULTI
-//                                          until killed; prints "ready" once open
+//                                          until killed; prints "ready" once open,
+//                                          then "INBOX n" / "DRAFT_MULTI n" after
+//                                          each flush of batch n returned
 //
 // A batch n adds kBatch records to INBOX (INB:INDEX = n) and kBatch recipients
 // to DRAFT_MULTI (DRFMUL:ID = its own batch number), each file in one batch ended by flush.
@@ -60,6 +62,13 @@ int main(int argc, char** argv) {
       r.setText(DRFMUL::NO_HANDPHONE, "0812" + std::to_string(k));
       if (!multi.add().ok()) return 1;
     }
-    if (!inbox.flush().ok() || !multi.flush().ok()) return 1;
+    // Each flush that returned is reported at once, so the test can check
+    // that the batch survives the kill.
+    if (!inbox.flush().ok()) return 1;
+    std::printf("INBOX %ld\n", n);
+    std::fflush(stdout);
+    if (!multi.flush().ok()) return 1;
+    std::printf("DRAFT_MULTI %ld\n", m);
+    std::fflush(stdout);
   }
 }

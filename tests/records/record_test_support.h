@@ -118,6 +118,15 @@ class Child {
     }
     return false;
   }
+  // Everything the child wrote after what was read so far, up to its end
+  // (call after kill).
+  std::string rest() {
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    return got;
+  }
   void kill(int sig) {
     if (pid_ <= 0) return;
     ::kill(pid_, sig);

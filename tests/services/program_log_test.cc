@@ -91,13 +91,9 @@ TEST_F(ProgramLog, ExistingLogKeepsItsLines) {
   EXPECT_EQ(testsupport::readFile("tirva.log"), "[01-01-2009 8:00:00]  older line\n[05-03-2010 9:05:07]  new\n");
 }
 
-TEST_F(ProgramLog, EmptyMessageStillGivesAStampedLine) {
+TEST_F(ProgramLog, EmptyMessageStillGivesAStampedLineInTheExactFormat) {
   fenum::WRITELOG("   ");
-  // The line is "[05-03-2010 9:05:07]  "; the line-file driver stores lines
-  // without their trailing blanks.
-  const std::string content = testsupport::readFile("tirva.log");
-  EXPECT_EQ(content.rfind("[05-03-2010 9:05:07]", 0), 0u) << content;
-  EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 1);
+  EXPECT_EQ(testsupport::readFile("tirva.log"), "[05-03-2010 9:05:07]  \n");
 }
 
 TEST_F(ProgramLog, TwoProcessesAppendingBothLand) {
