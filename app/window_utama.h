@@ -220,5 +220,8 @@ inline constexpr std::array<ledra::FileId, 7> kWindowFiles = {
 
 // The file of a folder tab.
 ledra::FileId folderFile(Tab tab);
+// GLO:AKTIF_TAB's number of a folder tab: 1 Contact, 2 Inbox, 3 Sent Item,
+// 4 Draft, 5 Outbox, 6 Trash (0 for the Terminal tab).
+std::uint8_t activeTabNumber(Tab tab);
 
 }  // namespace tirva

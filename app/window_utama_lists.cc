@@ -87,7 +87,9 @@ void showMessage(framework::RecordListView* view, ledra::FileId file) {
 // "Window_Utama" in "Tirva.INI"): its tab's position, from 1.
 int controlNumber(Tab tab) { return static_cast<int>(tab) + 1; }
 
-// GLO:AKTIF_TAB's folder numbers.
+
+}  // namespace
+
 std::uint8_t activeTabNumber(Tab tab) {
   switch (tab) {
     case Tab::Contact: return 1;
@@ -100,8 +102,6 @@ std::uint8_t activeTabNumber(Tab tab) {
   }
   return 0;
 }
-
-}  // namespace
 
 void WindowUtama::buildLists() {
   for (ListSpec& spec : listSpecs()) {

@@ -21,18 +21,6 @@ namespace {
 namespace glo = ledra::glo;
 using ledra::FileId;
 
-// GLO:AKTIF_TAB of the folders a send can come from.
-std::uint8_t folderNumber(Tab tab) {
-  switch (tab) {
-    case Tab::Contact: return 1;
-    case Tab::Inbox: return 2;
-    case Tab::SentItem: return 3;
-    case Tab::Draft: return 4;
-    case Tab::Outbox: return 5;
-    default: return glo::AKTIF_TAB;
-  }
-}
-
 // A recipient made from a draft or outbox record: number and name only.
 ledra::QHandphoneEntry recordEntry(const std::string& number) {
   ledra::QHandphoneEntry e = entryForNumber(number);
@@ -50,7 +38,7 @@ void WindowUtama::composeAndSend(const std::string& text, const std::string& num
                                  const SendRequest& request) {
   const bool send = Send_SMSMulti(text, number, request.source == SendSource::Draft ? request.recordId : 0);
   if (send) {
-    if (from) glo::AKTIF_TAB = folderNumber(*from);
+    if (from) glo::AKTIF_TAB = activeTabNumber(*from);
     runSend(request);
   }
   // A draft saved from the composer shows at once.
@@ -109,7 +97,7 @@ void WindowUtama::sendDraft() {
     glo::QHANDPHONE.add(recordEntry(number));
   }
   glo::SMS_PESAN = draft->text(ledra::DRF::TEXT);
-  glo::AKTIF_TAB = folderNumber(Tab::Draft);
+  glo::AKTIF_TAB = activeTabNumber(Tab::Draft);
   runSend({SendSource::Draft, id});
   refreshFolder(Tab::Draft);
   list(Tab::Draft)->setFocus();
@@ -121,7 +109,7 @@ void WindowUtama::sendOutbox() {
   glo::QHANDPHONE.clear();
   glo::QHANDPHONE.add(recordEntry(sms->text(ledra::OUTB::NO_HANDPHONE)));
   glo::SMS_PESAN = sms->text(ledra::OUTB::TEXT);
-  glo::AKTIF_TAB = folderNumber(Tab::Outbox);
+  glo::AKTIF_TAB = activeTabNumber(Tab::Outbox);
   runSend({SendSource::Outbox, static_cast<std::int32_t>(sms->number(ledra::OUTB::ID))});
   refreshFolder(Tab::Outbox);
   list(Tab::Outbox)->setFocus();
@@ -134,7 +122,7 @@ void WindowUtama::sendAllOutbox() {
   if (outbox.positionKeyStart(ledra::OUTB::PRIMARYKEY).ok())
     while (outbox.next().ok()) ids.push_back(static_cast<std::int32_t>(outbox.buffer().number(ledra::OUTB::ID)));
   if (ids.empty()) return;
-  glo::AKTIF_TAB = folderNumber(Tab::Outbox);
+  glo::AKTIF_TAB = activeTabNumber(Tab::Outbox);
   // One run over every record, with one sound and one report at its end.
   runRoutine([&] {
     SendTally tally;

@@ -25,18 +25,14 @@ namespace {
 
 namespace glo = ledra::glo;
 using ledra::FileId;
+using sendtest::addContact;
+using sendtest::pressWhenActive;
 using sendtest::received;
 using testsupport::child;
 using testsupport::clickButton;
 using testsupport::runWhenModal;
 using testsupport::typeInto;
 using tirva::Tab;
-
-void pressWhenActive(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  w->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-  testsupport::pressKey(w, key, mods);
-}
 
 void addRecord(FileId id, long no, const std::string& number, const std::string& text) {
   ledra::FileManager& f = ledra::access(id);
@@ -48,18 +44,6 @@ void addRecord(FileId id, long no, const std::string& number, const std::string&
   f.buffer().setNumber(p + ":JAM", 100 * 3600 * 10 + 1);
   f.buffer().setText(p + ":NO_HANDPHONE", number);
   f.buffer().setText(p + ":TEXT", text);
-  ASSERT_TRUE(f.add().ok());
-  (void)f.close();
-}
-
-void addContact(long no, const std::string& name, const std::string& number) {
-  ledra::FileManager& f = ledra::access(FileId::CONTACT);
-  ASSERT_EQ(f.open(), 0);
-  f.buffer().blank();
-  f.buffer().setNumber(ledra::CON::NO, no);
-  f.buffer().setText(ledra::CON::NAMA, name);
-  f.buffer().setText(ledra::CON::NO_HANDPHONE, number);
-  f.buffer().setText(ledra::CON::ALAMAT, "Jl. " + name);
   ASSERT_TRUE(f.add().ok());
   (void)f.close();
 }
@@ -126,10 +110,7 @@ TEST_F(SendCommandsTest, ANewSmsFromTheMenuReachesThePhoneAndSentItem) {
   runWhenModal([](QWidget* w) {
     typeInto(w, "LOC:NOMOR_HANDPHONE", "0812345");
     clickButton(w, "&Tambahkan");
-    runWhenModal([](QWidget* picker) {
-      ASSERT_TRUE(picker->findChild<framework::RecordListView*>()->selectRow(0));
-      clickButton(picker, "&Pilih");
-    });
+    sendtest::pickRowWhenShown(0);
     pressWhenActive(w, Qt::Key_Insert);
     typeInto(w, "LOC:PESAN_SMS", "Halo \"#NAMA#\"");
     pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <set>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,24 +28,13 @@ namespace {
 
 namespace glo = ledra::glo;
 using ledra::FileId;
+using sendtest::addContact;
+using sendtest::pickRowWhenShown;
+using sendtest::pressWhenActive;
 using testsupport::child;
 using testsupport::clickButton;
 using testsupport::runWhenModal;
 using testsupport::typeInto;
-
-void addContact(long no, const std::string& name, const std::string& number, const std::string& address,
-                long group) {
-  ledra::FileManager& f = ledra::access(FileId::CONTACT);
-  ASSERT_EQ(f.open(), 0);
-  f.buffer().blank();
-  f.buffer().setNumber(ledra::CON::NO, no);
-  f.buffer().setText(ledra::CON::NAMA, name);
-  f.buffer().setText(ledra::CON::NO_HANDPHONE, number);
-  f.buffer().setText(ledra::CON::ALAMAT, address);
-  f.buffer().setNumber(ledra::CON::KODE_GRUP, group);
-  ASSERT_TRUE(f.add().ok());
-  (void)f.close();
-}
 
 void addGroup(long code, const std::string& name) {
   ledra::FileManager& f = ledra::access(FileId::GRUP_KONTAK);
@@ -53,24 +44,6 @@ void addGroup(long code, const std::string& name) {
   f.buffer().setText(ledra::GRPKONT::NAMA_GRUP, name);
   ASSERT_TRUE(f.add().ok());
   (void)f.close();
-}
-
-// Picks row `row` of the picker that opens next.
-void pickRowWhenShown(int row) {
-  runWhenModal([row](QWidget* picker) {
-    auto* list = picker->findChild<framework::RecordListView*>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->selectRow(row));
-    clickButton(picker, "&Pilih");
-  });
-}
-
-// A window key once `w` is the active window again (a picker that just
-// closed hands the activation back asynchronously).
-void pressWhenActive(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  w->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-  testsupport::pressKey(w, key, mods);
 }
 
 std::vector<std::string> rows(QWidget* composer, int column = 0) {
@@ -330,6 +303,43 @@ TEST_F(ComposerTest, DraftsAreWrittenReopenedAndRewrittenInPlace) {
   EXPECT_EQ(drafts[1], (sendtest::Filed{2, "Multi", "Diubah"}));
   framework::OpenFiles files({FileId::DRAFT_MULTI});
   EXPECT_EQ(tirva::draftNumbers(2), (std::vector<std::string>{"0899", "0877"}));
+}
+
+// Every entry of `w` is the buddy of a label (its mnemonic reaches it, a
+// screen reader announces it) and every button says what it does.
+void expectLabelledControls(QWidget* w) {
+  std::set<QWidget*> buddies;
+  for (QLabel* l : w->findChildren<QLabel*>())
+    if (l->buddy()) buddies.insert(l->buddy());
+  for (QWidget* entry : w->findChildren<QWidget*>())
+    if (qobject_cast<QLineEdit*>(entry) || qobject_cast<QPlainTextEdit*>(entry) || qobject_cast<QTreeWidget*>(entry))
+      EXPECT_TRUE(buddies.count(entry)) << entry->objectName().toStdString() << " has no label";
+  for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->text(QAccessible::Name).remove('&').trimmed().isEmpty()) << b->objectName().toStdString();
+  }
+}
+
+TEST_F(ComposerTest, EveryControlIsLabelledForKeyboardAndScreenReader) {
+  runWhenModal([](QWidget* w) {
+    expectLabelledControls(w);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child<QPushButton>(w, "SHOW_ENKRIPSI_SMS"))->text(QAccessible::Name),
+              "Lihat SMS yang di enkripsi");
+    runWhenModal([](QWidget* key) {
+      expectLabelledControls(key);
+      key->close();
+    });
+    child<QCheckBox>(w, "LOC:OPTENKRIPSISMS")->setChecked(true);
+    glo::KODE_ENKRIPSI = "k";
+    runWhenModal([](QWidget* viewer) {
+      expectLabelledControls(viewer);
+      clickButton(viewer, " &Keluar");
+    }, 20000);
+    child<QPushButton>(w, "SHOW_ENKRIPSI_SMS")->click();
+    clickButton(w, " &Keluar");
+  }, 20000);
+  tirva::Send_SMSMulti("", "");
 }
 
 TEST_F(ComposerTest, AMultiDraftWithoutRecipientsOpensWithAnEmptyList) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,7 @@
 
 #include "app_test_support.h"
 #include "fenum/config.h"
+#include "framework/record_list_view.h"
 #include "framework/sound.h"
 #include "ledra/activity.h"
 #include "ledra/errors.h"
@@ -27,6 +31,7 @@
 #include "modem/automation.h"
 #include "modem/phonesim_process.h"
 #include "pdu_codec.h"
+#include "support/gui.h"
 #include "support/temp_dir.h"
 #include "window_ui.h"
 
@@ -170,6 +175,41 @@ class ProgramFolder {
   testsupport::TempDir home_{"tirva-send"};
   std::filesystem::path old_;
 };
+
+// A contact in CONTACT (opened and closed again).
+inline void addContact(long no, const std::string& name, const std::string& number, const std::string& address = "",
+                       long group = 0) {
+  ledra::FileManager& f = ledra::access(ledra::FileId::CONTACT);
+  ASSERT_EQ(f.open(), 0);
+  f.buffer().blank();
+  f.buffer().setNumber(ledra::CON::NO, no);
+  f.buffer().setText(ledra::CON::NAMA, name);
+  f.buffer().setText(ledra::CON::NO_HANDPHONE, number);
+  f.buffer().setText(ledra::CON::ALAMAT, address);
+  f.buffer().setNumber(ledra::CON::KODE_GRUP, group);
+  ASSERT_TRUE(f.add().ok());
+  (void)f.close();
+}
+
+// Presses a window key once `w` is the active window again (a dialog that
+// just closed hands the activation back asynchronously, and window keys
+// reach only the active window).
+inline void pressWhenActive(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  w->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+  QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+  QTest::keyClick(target, key, mods);
+}
+
+// Picks row `row` of the picker (CARI_KONTAK, CARI_GRUP) that opens next.
+inline void pickRowWhenShown(int row) {
+  testsupport::runWhenModal([row](QWidget* picker) {
+    auto* list = picker->findChild<framework::RecordListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->selectRow(row));
+    testsupport::clickButton(picker, "&Pilih");
+  });
+}
 
 inline void addRecipient(const std::string& number, const std::string& name = "", const std::string& address = "",
                          const std::string& group = "") {
