@@ -50,7 +50,7 @@ class KeyEntry : public QDialog {
       key_->setFocus();
       return;
     }
-    fenum::UPDATE_KONFIGURASI(typed, "ENKRIPSISMS");
+    fenum::UPDATE_KONFIGURASI(typed, fenum::settings::ENKRIPSISMS);
     ledra::glo::KODE_ENKRIPSI = typed;
     framework::inform(QStringLiteral("Data telah disimpan."));
   }

@@ -39,10 +39,11 @@ std::string statusText(int i, int n, const ledra::QHandphoneEntry& e) {
   return s + ".......";
 }
 
-// A sound switch of the configuration: on unless it was stored off (a
-// configuration without the key plays, as the shipped one does).
-bool soundOn(const char* key) {
-  const std::string value = text::trimmed(fenum::GET_KONFIGURASI(key));
+// A sound switch of the configuration, read when the sending ends (its
+// global is set only by the configuration window): on unless it was stored
+// off; a configuration without the key plays, as the shipped one does.
+bool soundOn(const fenum::Setting& setting) {
+  const std::string value = text::trimmed(fenum::GET_KONFIGURASI(setting));
   return value.empty() || value == "Y";
 }
 
@@ -164,9 +165,9 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const SendRequest& req
 
 void reportSend(WindowUi& ui, const SendTally& tally, const SendOptions& options) {
   if (tally.failed == 0) {
-    if (soundOn("WAVSMSOK")) play(options, kSoundSent);
+    if (soundOn(fenum::settings::WAVSMSOK)) play(options, kSoundSent);
   } else {
-    if (soundOn("WAVSMSGL")) play(options, kSoundFailed);
+    if (soundOn(fenum::settings::WAVSMSGL)) play(options, kSoundFailed);
     ui.message(tally.failed == 1 ? kOneRefused : kSeveralRefused, framework::Icon::Information, "&OK", 1);
   }
   if (tally.stopped) ui.message(stoppedText(tally.unsent, tally.keptInDraft), framework::Icon::Information, "&OK", 1);

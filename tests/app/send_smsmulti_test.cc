@@ -18,6 +18,7 @@
 
 #include "cifra/cifra.h"
 #include "drafts.h"
+#include "framework/help.h"
 #include "framework/open_files.h"
 #include "framework/record_list_view.h"
 #include "recipients.h"
@@ -147,7 +148,7 @@ TEST_F(ComposerTest, CountsCharactersAndSmsPartsAndCutsAt1600) {
   EXPECT_FALSE(tirva::Send_SMSMulti("", ""));
 }
 
-TEST_F(ComposerTest, FlashLocksDraftAndEncryptionAndDraftRenamesTheSendButton) {
+TEST_F(ComposerTest, FlashLocksDraftAndEncryptionDraftRenamesTheSendButtonF1OpensHelp) {
   glo::SENDASFLASHSMS = "Y";
   runWhenModal([](QWidget* w) {
     auto* flash = child<QCheckBox>(w, "LOC:SEND_AS_FLASH_SMS");
@@ -165,9 +166,14 @@ TEST_F(ComposerTest, FlashLocksDraftAndEncryptionAndDraftRenamesTheSendButton) {
     draft->setChecked(false);
     EXPECT_EQ(kirim->text(), "&Kirim");
     EXPECT_FALSE(child<QPushButton>(w, "SHOW_ENKRIPSI_SMS")->isEnabled());
+    pressWhenActive(w, Qt::Key_F1);
     testsupport::pressKey(w, Qt::Key_Escape);
   });
+  QStringList topics;
+  framework::HelpHandler old = framework::setHelpHandler([&](const QString& topic) { topics << topic; });
   EXPECT_FALSE(tirva::Send_SMSMulti("", ""));
+  framework::setHelpHandler(old);
+  EXPECT_EQ(topics, QStringList{"Kirim_SMS.htm"});
 }
 
 struct CheckCase {
