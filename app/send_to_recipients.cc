@@ -68,7 +68,7 @@ ledra::Status file(FileId id, const std::string& number, const std::string& mess
   r.setText(sent ? ledra::SITEM::NO_HANDPHONE : ledra::OUTB::NO_HANDPHONE, number);
   r.setText(sent ? ledra::SITEM::TEXT : ledra::OUTB::TEXT, message);
   if (sent) r.setText(ledra::SITEM::MSG_REFERENCE, reference);
-  return f.add();
+  return ledra::addAndFlush(f);
 }
 
 ledra::Status deleteOutbox(std::int32_t id) {

@@ -17,6 +17,7 @@
 #include "ledra/ini_file.h"
 #include "framework/record_list_view.h"
 #include "send_test_support.h"
+#include "support/contact_records.h"
 #include "support/env_var.h"
 #include "support/gui.h"
 #include "window_utama.h"
@@ -25,7 +26,7 @@ namespace {
 
 namespace glo = ledra::glo;
 using ledra::FileId;
-using sendtest::addContact;
+using testsupport::addContact;
 using sendtest::pressWhenActive;
 using sendtest::received;
 using testsupport::child;

@@ -23,29 +23,21 @@
 #include "framework/record_list_view.h"
 #include "recipients.h"
 #include "send_test_support.h"
+#include "support/contact_records.h"
 #include "support/gui.h"
 
 namespace {
 
 namespace glo = ledra::glo;
 using ledra::FileId;
-using sendtest::addContact;
+using testsupport::addContact;
+using testsupport::addGroup;
 using sendtest::pickRowWhenShown;
 using sendtest::pressWhenActive;
 using testsupport::child;
 using testsupport::clickButton;
 using testsupport::runWhenModal;
 using testsupport::typeInto;
-
-void addGroup(long code, const std::string& name) {
-  ledra::FileManager& f = ledra::access(FileId::GRUP_KONTAK);
-  ASSERT_EQ(f.open(), 0);
-  f.buffer().blank();
-  f.buffer().setNumber(ledra::GRPKONT::KODE_GRUP, code);
-  f.buffer().setText(ledra::GRPKONT::NAMA_GRUP, name);
-  ASSERT_TRUE(f.add().ok());
-  (void)f.close();
-}
 
 std::vector<std::string> rows(QWidget* composer, int column = 0) {
   std::vector<std::string> out;
@@ -64,9 +56,9 @@ class ComposerTest : public ::testing::Test {
   void SetUp() override {
     testsupport::ensureApp();
     addGroup(1, "Kantor");
-    addContact(1, "Ani", "+6281100001", "Jl. Mawar 1", 0);
-    addContact(2, "Budi", "+6281100002", "Jl. Melati 2", 1);
-    addContact(3, "Citra", "+6281100003", "", 1);
+    addContact(1, "Ani", "+6281100001", 0, "Jl. Mawar 1");
+    addContact(2, "Budi", "+6281100002", 1, "Jl. Melati 2");
+    addContact(3, "Citra", "+6281100003", 1);
     glo::KODE_ENKRIPSI = "";
     glo::AKTIF_TAB = 0;
   }

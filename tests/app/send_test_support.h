@@ -176,21 +176,6 @@ class ProgramFolder {
   std::filesystem::path old_;
 };
 
-// A contact in CONTACT (opened and closed again).
-inline void addContact(long no, const std::string& name, const std::string& number, const std::string& address = "",
-                       long group = 0) {
-  ledra::FileManager& f = ledra::access(ledra::FileId::CONTACT);
-  ASSERT_EQ(f.open(), 0);
-  f.buffer().blank();
-  f.buffer().setNumber(ledra::CON::NO, no);
-  f.buffer().setText(ledra::CON::NAMA, name);
-  f.buffer().setText(ledra::CON::NO_HANDPHONE, number);
-  f.buffer().setText(ledra::CON::ALAMAT, address);
-  f.buffer().setNumber(ledra::CON::KODE_GRUP, group);
-  ASSERT_TRUE(f.add().ok());
-  (void)f.close();
-}
-
 // Presses a window key once `w` is the active window again (a dialog that
 // just closed hands the activation back asynchronously, and window keys
 // reach only the active window).
