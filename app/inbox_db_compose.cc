@@ -1,16 +1,15 @@
 // The SMS database window's " &Reply", " &Forward" and " &Send SMS" reach
 // the composer through the main window, which owns the composer and the
 // sending routine.
+#include "ledra/globals.h"
 #include "window_utama.h"
 
 namespace tirva {
 
 void WindowUtama::composeFromDatabase(const std::string& text, const std::string& number) {
-  // The composer (Send_SMSMulti) and SendToRecipients are not part of the
-  // program yet; until they are, the three commands do nothing, as the
-  // Inbox tab's "Balas" and "Teruskan" do.
-  (void)text;
-  (void)number;
+  // A new message: the composer with the text and number, then sending.
+  ledra::glo::QHANDPHONE.clear();
+  composeAndSend(text, number, std::nullopt, {});
 }
 
 }  // namespace tirva

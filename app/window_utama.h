@@ -17,8 +17,8 @@
 //
 // Controls carry their system names as object names (LIST_INBOX, TAB_TERMINAL,
 // PROMPT_PHONE, FILECEKKONEKSIDENGANHANDPHONE, ...) so tests find them.
-// Commands whose windows are not part of the program yet (contact editor,
-// composer, ...) exist as controls without an action.
+// Commands whose windows are not part of the program yet exist as controls
+// without an action.
 //
 // UI thread only.
 #pragma once
@@ -35,6 +35,7 @@
 #include "ledra/record_buffer.h"
 #include "phone_connection.h"
 #include "inbox_sync.h"
+#include "send_to_recipients.h"
 #include "window_ui.h"
 
 class QComboBox;
@@ -116,6 +117,20 @@ class WindowUtama : public QMainWindow {
   void phoneInformation();
   // The "+62" form of the contact numbers (after-open step 3).
   void normaliseNumbers();
+  // Sending (window_utama_send.cc): the menu "Kirim SMS" (F5), the Contact
+  // tab's "&Kirim SMS", "Balas" and "Teruskan" (and the inbox pop-up's
+  // reply and forward), the Sent Item tab's "&Teruskan", "&Edit SMS" (and
+  // double-click or Enter in the draft list), the Draft and Outbox tabs'
+  // "&Kirim SMS" and "&Kirim Semua SMS".
+  void newSms();
+  void smsToContact();
+  void replyInbox();
+  void forwardInbox();
+  void forwardSentItem();
+  void editDraft();
+  void sendDraft();
+  void sendOutbox();
+  void sendAllOutbox();
 
   // The folder commands (window_utama_folders.cc). The pop-ups of "&Sinkron",
   // Inbox "&Hapus" and Trash "&Hapus" run the entry chosen.
@@ -163,8 +178,12 @@ class WindowUtama : public QMainWindow {
   void closeFiles();
   void buildFolderCommands();
   std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
+  void runSend(const SendRequest& request);
+  void composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
+                      const SendRequest& request);
 
   WindowOptions options_;
+  SendOptions sendOptions_;
   std::unique_ptr<framework::ProcedureName> procedure_;
   std::unique_ptr<Ui> ui_;
   std::unique_ptr<PhoneConnection> phone_;
@@ -201,5 +220,8 @@ inline constexpr std::array<ledra::FileId, 7> kWindowFiles = {
 
 // The file of a folder tab.
 ledra::FileId folderFile(Tab tab);
+// GLO:AKTIF_TAB's number of a folder tab: 1 Contact, 2 Inbox, 3 Sent Item,
+// 4 Draft, 5 Outbox, 6 Trash (0 for the Terminal tab).
+std::uint8_t activeTabNumber(Tab tab);
 
 }  // namespace tirva

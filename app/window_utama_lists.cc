@@ -87,7 +87,9 @@ void showMessage(framework::RecordListView* view, ledra::FileId file) {
 // "Window_Utama" in "Tirva.INI"): its tab's position, from 1.
 int controlNumber(Tab tab) { return static_cast<int>(tab) + 1; }
 
-// GLO:AKTIF_TAB's folder numbers.
+
+}  // namespace
+
 std::uint8_t activeTabNumber(Tab tab) {
   switch (tab) {
     case Tab::Contact: return 1;
@@ -100,8 +102,6 @@ std::uint8_t activeTabNumber(Tab tab) {
   }
   return 0;
 }
-
-}  // namespace
 
 void WindowUtama::buildLists() {
   for (ListSpec& spec : listSpecs()) {
@@ -131,6 +131,8 @@ void WindowUtama::buildLists() {
     framework::RecordListView* view = lists_[static_cast<int>(tab)];
     connect(view, &QAbstractItemView::doubleClicked, this, [view, tab] { showMessage(view, folderFile(tab)); });
   }
+  // Double-click or Enter in the draft list edits the draft.
+  connect(lists_[static_cast<int>(Tab::Draft)], &QAbstractItemView::activated, this, [this] { editDraft(); });
 
   // The inbox's right-click menu, only on a message.
   framework::RecordListView* inbox = lists_[static_cast<int>(Tab::Inbox)];
@@ -139,8 +141,12 @@ void WindowUtama::buildLists() {
   popup->setObjectName("POPUP_INBOX");
   QAction* copyNumber = popup->addAction(QStringLiteral("Copy Nomor Handphone"));
   copyNumber->setObjectName("Copy_No_Handphone");
-  popup->addAction(QStringLiteral("Balas(Reply) SMS"))->setObjectName("Reply_SMS");
-  popup->addAction(QStringLiteral("Teruskan(Forward) SMS"))->setObjectName("Forward_SMS");
+  QAction* reply = popup->addAction(QStringLiteral("Balas(Reply) SMS"));
+  reply->setObjectName("Reply_SMS");
+  connect(reply, &QAction::triggered, this, [this] { replyInbox(); });
+  QAction* forward = popup->addAction(QStringLiteral("Teruskan(Forward) SMS"));
+  forward->setObjectName("Forward_SMS");
+  connect(forward, &QAction::triggered, this, [this] { forwardInbox(); });
   connect(copyNumber, &QAction::triggered, this, [this] {
     framework::RecordListView* view = lists_[static_cast<int>(Tab::Inbox)];
     ledra::RecordBuffer record(ledra::declaration(ledra::FileId::INBOX));

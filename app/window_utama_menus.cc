@@ -82,7 +82,7 @@ void WindowUtama::buildMenus() {
   item(view, "Trash", "FILETRASH", Qt::Key_F11, [this] { showFolder(Tab::Trash, true); });
 
   QMenu* sms = bar->addMenu(QStringLiteral("&SMS"));
-  item(sms, "Kirim SMS", "SMSKIRIMSMS", Qt::Key_F5);
+  item(sms, "Kirim SMS", "SMSKIRIMSMS", Qt::Key_F5, [this] { newSms(); });
   item(sms, "Database SMS", "SMSDATABASESMS", QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
     InboxDB([this](const std::string& text, const std::string& number) { composeFromDatabase(text, number); });
   });

@@ -1,0 +1,149 @@
+// The main window's sending commands: each prepares the recipients and the
+// text (through the composer Send_SMSMulti, or from a draft or outbox
+// record), sets GLO:AKTIF_TAB to the folder it came from and runs
+// SendToRecipients as a long routine (the window keeps painting, Esc stops
+// between recipients).
+#include <vector>
+
+#include "framework/record_list_view.h"
+#include "ledra/globals.h"
+#include "ledra/module.h"
+#include "ledra/numbering.h"
+#include "recipients.h"
+#include "send_smsmulti.h"
+#include "send_to_recipients.h"
+#include "text/ascii.h"
+#include "window_utama.h"
+
+namespace tirva {
+namespace {
+
+namespace glo = ledra::glo;
+using ledra::FileId;
+
+// A recipient made from a draft or outbox record: number and name only.
+ledra::QHandphoneEntry recordEntry(const std::string& number) {
+  ledra::QHandphoneEntry e = entryForNumber(number);
+  e.ALAMAT.clear();
+  return e;
+}
+
+}  // namespace
+
+void WindowUtama::runSend(const SendRequest& request) {
+  runRoutine([&] { SendToRecipients(phone_->object(), ui(), request, sendOptions_); });
+}
+
+void WindowUtama::composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
+                                 const SendRequest& request) {
+  const bool send = Send_SMSMulti(text, number, request.source == SendSource::Draft ? request.recordId : 0);
+  if (send) {
+    if (from) glo::AKTIF_TAB = activeTabNumber(*from);
+    runSend(request);
+  }
+  // A draft saved from the composer shows at once.
+  refreshFolder(Tab::Draft);
+  if (from) refreshFolder(*from);
+}
+
+void WindowUtama::newSms() {
+  glo::QHANDPHONE.clear();
+  composeAndSend("", "", std::nullopt, {});
+}
+
+void WindowUtama::smsToContact() {
+  const std::optional<ledra::RecordBuffer> contact = selectedRecord(Tab::Contact);
+  glo::QHANDPHONE.clear();
+  const std::string number = contact ? contact->text(ledra::CON::NO_HANDPHONE) : "";
+  composeAndSend("", number, Tab::Contact, {});
+}
+
+void WindowUtama::replyInbox() {
+  const std::optional<ledra::RecordBuffer> sms = selectedRecord(Tab::Inbox);
+  if (!sms) return;
+  glo::QHANDPHONE.clear();
+  composeAndSend("", sms->text(ledra::INB::NO_HANDPHONE), Tab::Inbox, {});
+}
+
+void WindowUtama::forwardInbox() {
+  const std::optional<ledra::RecordBuffer> sms = selectedRecord(Tab::Inbox);
+  if (!sms) return;
+  composeAndSend(sms->text(ledra::INB::TEXT), sms->text(ledra::INB::NO_HANDPHONE), Tab::Inbox, {});
+}
+
+void WindowUtama::forwardSentItem() {
+  const std::optional<ledra::RecordBuffer> sms = selectedRecord(Tab::SentItem);
+  if (!sms) return;
+  composeAndSend(sms->text(ledra::SITEM::TEXT), sms->text(ledra::SITEM::NO_HANDPHONE), Tab::SentItem, {});
+}
+
+void WindowUtama::editDraft() {
+  const std::optional<ledra::RecordBuffer> draft = selectedRecord(Tab::Draft);
+  if (!draft) return;
+  composeAndSend(draft->text(ledra::DRF::TEXT), draft->text(ledra::DRF::NO_HANDPHONE), Tab::Draft,
+                 {SendSource::Draft, static_cast<std::int32_t>(draft->number(ledra::DRF::ID))});
+  list(Tab::Draft)->setFocus();
+}
+
+void WindowUtama::sendDraft() {
+  const std::optional<ledra::RecordBuffer> draft = selectedRecord(Tab::Draft);
+  if (!draft) return;
+  const auto id = static_cast<std::int32_t>(draft->number(ledra::DRF::ID));
+  glo::QHANDPHONE.clear();
+  const std::string number = text::trimmed(draft->text(ledra::DRF::NO_HANDPHONE));
+  if (number == "Multi") {
+    for (const std::string& n : draftNumbers(id)) glo::QHANDPHONE.add(recordEntry(n));
+  } else {
+    glo::QHANDPHONE.add(recordEntry(number));
+  }
+  glo::SMS_PESAN = draft->text(ledra::DRF::TEXT);
+  glo::AKTIF_TAB = activeTabNumber(Tab::Draft);
+  runSend({SendSource::Draft, id});
+  refreshFolder(Tab::Draft);
+  list(Tab::Draft)->setFocus();
+}
+
+void WindowUtama::sendOutbox() {
+  const std::optional<ledra::RecordBuffer> sms = selectedRecord(Tab::Outbox);
+  if (!sms) return;
+  glo::QHANDPHONE.clear();
+  glo::QHANDPHONE.add(recordEntry(sms->text(ledra::OUTB::NO_HANDPHONE)));
+  glo::SMS_PESAN = sms->text(ledra::OUTB::TEXT);
+  glo::AKTIF_TAB = activeTabNumber(Tab::Outbox);
+  runSend({SendSource::Outbox, static_cast<std::int32_t>(sms->number(ledra::OUTB::ID))});
+  refreshFolder(Tab::Outbox);
+  list(Tab::Outbox)->setFocus();
+}
+
+void WindowUtama::sendAllOutbox() {
+  ledra::FileManager& outbox = ledra::access(FileId::OUTBOX);
+  std::vector<std::int32_t> ids;
+  outbox.buffer().blank();
+  if (outbox.positionKeyStart(ledra::OUTB::PRIMARYKEY).ok())
+    while (outbox.next().ok()) ids.push_back(static_cast<std::int32_t>(outbox.buffer().number(ledra::OUTB::ID)));
+  if (ids.empty()) return;
+  glo::AKTIF_TAB = activeTabNumber(Tab::Outbox);
+  // One run over every record, with one sound and one report at its end.
+  runRoutine([&] {
+    SendTally tally;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      outbox.buffer().blank();
+      outbox.buffer().setNumber(ledra::OUTB::ID, ids[k]);
+      if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY).ok()) continue;  // deleted meanwhile
+      glo::QHANDPHONE.clear();
+      glo::QHANDPHONE.add(recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE)));
+      glo::SMS_PESAN = outbox.buffer().text(ledra::OUTB::TEXT);
+      sendMessage(phone_->object(), ui(), {SendSource::Outbox, ids[k]}, sendOptions_, tally, static_cast<int>(k),
+                  static_cast<int>(ids.size()));
+      if (tally.stopped) {
+        tally.unsent += static_cast<int>(ids.size() - k - 1);
+        break;
+      }
+    }
+    reportSend(ui(), tally, sendOptions_);
+  });
+  refreshFolder(Tab::Outbox);
+  list(Tab::Outbox)->setFocus();
+}
+
+}  // namespace tirva

@@ -1,0 +1,64 @@
+// The program killed in the middle of a list: every message the phone
+// received before the kill is in Sent Item exactly once, the record files
+// open cleanly afterwards, and nothing else was filed. The sending runs in
+// a child process (forked before any window exists), which the test kills
+// while it waits between two recipients.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "send_test_support.h"
+#include "send_to_recipients.h"
+
+namespace {
+
+namespace glo = ledra::glo;
+using ledra::FileId;
+
+TEST(SendKill, KilledMidListEverySentMessageIsInSentItemOnce) {
+  sendtest::ProgramFolder folder;
+  testing_modem::PhoneSim phone("send-kill");
+  ASSERT_TRUE(phone.start());
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto sms = automation::create("SMS_Project.SMS");
+    sms->call("Modem_Connection(\"" + phone.link() + "\",115200, \"N\", 8, \"1\")");
+    sms->call("Set_DisableCheckPIN(1)");
+    if (sms->call("Connect()") != "1") ::_exit(3);
+    sendtest::RecordingUi ui;
+    ui.realPauses = true;
+    glo::SMS_PESAN = "Pesan untuk #NOHP#";
+    for (int i = 10; i < 30; ++i) sendtest::addRecipient("+62811000" + std::to_string(i));
+    tirva::SendToRecipients(sms.get(), ui, {}, {.pauseMs = 400, .playSound = [](const std::string&) {}});
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  // Three messages received, the third filed: the child is in its pause.
+  const auto start = std::chrono::steady_clock::now();
+  while (phone.fileLines("sent.txt").size() < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
+
+  const auto got = sendtest::received(phone);
+  const std::vector<sendtest::Filed> sent = sendtest::records(FileId::SENT_ITEM);
+  ASSERT_EQ(got.size(), 3u);
+  ASSERT_EQ(sent.size(), got.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(sent[i].text, "Pesan untuk +62811000" + std::to_string(10 + i));
+    EXPECT_EQ(sent[i].text, got[i].text);
+    EXPECT_EQ(sent[i].id, static_cast<long>(i + 1));
+  }
+  EXPECT_TRUE(sendtest::records(FileId::OUTBOX).empty());
+}
+
+}  // namespace
