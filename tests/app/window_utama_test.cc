@@ -50,28 +50,71 @@ using ledra::FileId;
 using tirva::Tab;
 using tirva::WindowUtama;
 
-// Records the program's message boxes and answers them from a queue (the
-// default button when the queue is empty).
+// The program's message boxes as the test sees them: every box shown is
+// recorded and answered from a queue (the default button when the queue is
+// empty). A box the test never looked at fails the test: each look at the
+// list (its size, a box, clear()) accounts for the boxes shown so far, and a
+// box shown after the last look is unexpected.
+class ShownBoxes {
+ public:
+  void add(const framework::MessageRequest& r) { boxes_.push_back(r); }
+  std::size_t size() const { return seen(boxes_.size()); }
+  bool empty() const { return size() == 0; }
+  const framework::MessageRequest& operator[](std::size_t i) const {
+    size();
+    return boxes_.at(i);
+  }
+  const framework::MessageRequest& back() const { return (*this)[boxes_.size() - 1]; }
+  void clear() {
+    boxes_.clear();
+    seen_ = 0;
+  }
+  auto begin() const { return size(), boxes_.begin(); }
+  auto end() const { return boxes_.end(); }
+  // The boxes shown after the test last looked.
+  std::vector<QString> unseen() const {
+    std::vector<QString> out;
+    for (std::size_t i = seen_; i < boxes_.size(); ++i) out.push_back(boxes_[i].text);
+    return out;
+  }
+
+ private:
+  std::size_t seen(std::size_t n) const { return seen_ = n; }
+  std::vector<framework::MessageRequest> boxes_;
+  mutable std::size_t seen_ = 0;
+};
+
 class Messages {
  public:
   Messages() {
     framework::setMessageHandler([this](const framework::MessageRequest& r) {
-      shown.push_back(r);
+      shown.add(r);
       if (answers.empty()) return r.defaultButton;
       const int a = answers.front();
       answers.pop_front();
       return a;
     });
   }
-  ~Messages() { framework::setMessageHandler({}); }
+  ~Messages() {
+    framework::setMessageHandler({});
+    for (const QString& text : shown.unseen()) ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+  }
   std::vector<QString> texts() const {
     std::vector<QString> t;
     for (const auto& r : shown) t.push_back(r.text);
     return t;
   }
-  std::vector<framework::MessageRequest> shown;
+  ShownBoxes shown;
   std::deque<int> answers;
 };
+
+// The one box a window opened without a phone shows, taken off the list.
+void expectNoPhoneBox(Messages& messages) {
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Komputer tidak terhubung dengan hardware."))
+      << messages.shown[0].text.toStdString();
+  messages.shown.clear();
+}
 
 using apptest::RecordingDisplay;
 
@@ -444,6 +487,8 @@ TEST_F(WindowTest, APortHeldByAnotherProgramIsNamed) {
   messages.answers = {1};
   action("FILECEKKONEKSIDENGANHANDPHONE")->trigger();
   EXPECT_EQ(prompt(), "Koneksi dengan hardware OK!");
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown[1].text.startsWith("Koneksi dengan Handphone OK!"));
 }
 
 TEST_F(WindowTest, DocumentsOfTheProgramMenuOpenWithTheDesktop) {
@@ -469,6 +514,7 @@ TEST_F(WindowTest, TheInboxPopupCopiesTheNumber) {
   Messages messages;
   addMessage(FileId::INBOX, 1, 2010, 3, 25, "+6282222", "Halo");
   openWindow();
+  expectNoPhoneBox(messages);
   window_->showFolder(Tab::Inbox, true);
   window_->list(Tab::Inbox)->selectRow(0);
   QAction* copy = window_->findChild<QAction*>("Copy_No_Handphone");
@@ -616,6 +662,8 @@ TEST_F(WindowTest, CheckConnectionInfoOpensThePhoneInformation) {
   });
   action("FILECEKKONEKSIDENGANHANDPHONE")->trigger();
   testsupport::expectNoModalLeft();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].buttons, "&OK|&Info");
   EXPECT_TRUE(shown.contains("Manufacturer    : Tirva")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("Battery Level   : 80%"));
   EXPECT_EQ(glo::MODEM_MODEL, "Virtual Phone");
@@ -831,6 +879,7 @@ TEST_F(WindowTest, EscMinimisesOnlyWhenSetSo) {
   for (const char* setting : {"T", "Y"}) {
     fenum::UPDATE_KONFIGURASI(setting, "ESCMIN");
     openWindow();
+    expectNoPhoneBox(messages);
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     QTest::keyClick(window_.get(), Qt::Key_Escape);
@@ -847,6 +896,7 @@ TEST_F(WindowTest, ADamagedDataFileIsReportedAndTheWindowStaysUsable) {
   std::filesystem::permissions("data/inbox.dat", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   addContact(1, "Ani", "+6281111");
   openWindow();
+  expectNoPhoneBox(messages);
   ASSERT_FALSE(display_.shown.empty());
   EXPECT_NE(display_.shown[0].find("File INBOX could not be opened."), std::string::npos) << display_.shown[0];
   EXPECT_EQ(window_->countText(Tab::Contact), "1");
