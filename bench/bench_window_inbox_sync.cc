@@ -78,26 +78,12 @@ struct Phone {
   pid_t pid = -1;
 
   bool start(const std::vector<std::string>& extra) {
-    std::vector<std::string> argv = {(benchsupport::programDir() / "tirva-phonesim").string(), "--link",
-                                     link.string(), "--state", state.string(), "--wire", wire.string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    pid = ::fork();
-    if (pid == 0) {
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    for (int i = 0; i < 500 && !fs::exists(link); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(link);
+    std::vector<std::string> switches = {"--wire", wire.string()};
+    switches.insert(switches.end(), extra.begin(), extra.end());
+    pid = testsupport::startPhoneSim(link.string(), state.string(), switches);
+    return pid > 0;
   }
-  void stop() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
+  void stop() { testsupport::stopProgram(pid); }
   // Bytes on the line so far, both directions.
   long long wireBytes() {
     fs::remove(wire);

@@ -19,12 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/processes.h"
+
 namespace benchsupport {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-inline fs::path programDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+inline fs::path programDir() { return testsupport::programDir(); }
 
 inline double seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -39,26 +41,12 @@ struct RunOptions {
 // Runs a program (argv[0] is its path) to its end. Returns the exit status,
 // -1 when it did not end normally, 127 when it could not be started.
 inline int run(const std::vector<std::string>& argv, const RunOptions& options = {}) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    FILE* sink = std::fopen(options.out.c_str(), "w");
-    FILE* null = std::fopen("/dev/null", "w");
-    if (sink) ::dup2(fileno(sink), 1);
-    if (null) ::dup2(fileno(null), 2);
-    if (options.withoutDisplay) {
-      ::unsetenv("DISPLAY");
-      ::unsetenv("WAYLAND_DISPLAY");
-    }
-    for (const auto& kv : options.setEnv) ::putenv(const_cast<char*>(kv.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testsupport::ProcessOptions o;
+  o.output = options.out;
+  o.errorsToo = false;
+  o.setEnv = options.setEnv;
+  o.withoutDisplay = options.withoutDisplay;
+  return testsupport::runProgram(argv, o);
 }
 
 // tirva-phonesim on the link `link`, keeping its state in `state` (which
@@ -69,23 +57,10 @@ struct VirtualPhone {
 
   // Starts the phone and waits (up to five seconds) for its link.
   bool start() {
-    pid = ::fork();
-    if (pid == 0) {
-      const std::string exe = (programDir() / "tirva-phonesim").string();
-      ::execl(exe.c_str(), exe.c_str(), "--link", link.c_str(), "--state", state.c_str(), nullptr);
-      ::_exit(127);
-    }
-    for (int i = 0; i < 500 && !fs::exists(link); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(link);
+    pid = testsupport::startPhoneSim(link.string(), state.string());
+    return pid > 0;
   }
-  void stop() {
-    if (pid > 0) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-      pid = -1;
-    }
-  }
+  void stop() { testsupport::stopProgram(pid); }
 };
 
 inline const char* const kGammu = "/usr/bin/gammu";

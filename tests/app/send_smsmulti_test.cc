@@ -309,9 +309,11 @@ void expectLabelledControls(QWidget* w) {
   std::set<QWidget*> buddies;
   for (QLabel* l : w->findChildren<QLabel*>())
     if (l->buddy()) buddies.insert(l->buddy());
-  for (QWidget* entry : w->findChildren<QWidget*>())
-    if (qobject_cast<QLineEdit*>(entry) || qobject_cast<QPlainTextEdit*>(entry) || qobject_cast<QTreeWidget*>(entry))
+  for (QWidget* entry : w->findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(entry) || qobject_cast<QPlainTextEdit*>(entry) || qobject_cast<QTreeWidget*>(entry)) {
       EXPECT_TRUE(buddies.count(entry)) << entry->objectName().toStdString() << " has no label";
+    }
+  }
   for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
     ASSERT_NE(a, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 #include <chrono>
@@ -43,27 +44,14 @@ struct RunResult {
   std::string out;
 };
 inline RunResult run(const std::vector<std::string>& argv, const std::string& outFile) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    // gammu reads and prints texts in the locale's character set; a bare
-    // environment (CI, a chroot) is "C" and would turn every non-ASCII
-    // character into "?". C.UTF-8 is always present on Debian.
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  // gammu reads and prints texts in the locale's character set; a bare
+  // environment (CI, a chroot) is "C" and would turn every non-ASCII
+  // character into "?". C.UTF-8 is always present on Debian.
+  testsupport::ProcessOptions o;
+  o.output = outFile;
+  o.setEnv = {"LC_ALL=C.UTF-8"};
   RunResult r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.status = testsupport::runProgram(argv, o);
   std::ifstream in(outFile);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -89,24 +77,9 @@ inline std::vector<std::string> readLines(const std::string& file) {
 class PhoneProcess {
  public:
   PhoneProcess(const TempDir& dir, std::vector<std::string> extra = {}) : link_(dir / "modem") {
-    std::vector<std::string> argv = {phoneBinary(), "--link", link_, "--state", dir.path().string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    const std::string log = dir / "phone.log";
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd >= 0) {
-        dup2(fd, 1);
-        dup2(fd, 2);
-      }
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    // Wait for the link (the phone is ready once it exists).
-    for (int i = 0; i < 500 && !fs::is_symlink(link_); ++i) std::this_thread::sleep_for(10ms);
+    testsupport::ProcessOptions o;
+    o.output = dir / "phone.log";
+    pid_ = testsupport::startPhoneSim(link_, dir.path().string(), extra, o);
   }
   ~PhoneProcess() { stop(); }
   PhoneProcess(const PhoneProcess&) = delete;
@@ -117,22 +90,10 @@ class PhoneProcess {
 
   // SIGTERM, then SIGKILL after 5 s; returns the exit status (-1 if killed).
   int stop() {
-    if (pid_ <= 0) return status_;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500; ++i) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return status_;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status_ = -1;
+    if (pid_ > 0) status_ = testsupport::stopProgram(pid_);
+    return status_;
   }
+
 
   // Whether the process has ended on its own; reaps it.
   bool exited() {
