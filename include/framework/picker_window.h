@@ -73,7 +73,7 @@ class PickerWindow : public QDialog {
   std::int32_t result_ = 0;
 };
 
-// The picker procedure: opens the spec's file, runs the window under
+// The picker procedure: opens the picker's record file, runs the window under
 // `procedure`, closes the file and returns the chosen number (0 when none).
 std::int32_t runPicker(const PickerSpec& spec, const QString& procedure);
 
