@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "at_number.h"
 #include "pdu_codec.h"
 #include "text/utf8.h"
 
@@ -14,18 +15,6 @@ namespace smsmodem {
 namespace {
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::optional<int> toInt(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (s.empty() || s.size() > 9) return std::nullopt;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
 
 // Splits the fields after "+CMGL:" at commas outside double quotes.
 std::vector<std::string_view> fields(std::string_view s) {
@@ -69,9 +58,9 @@ ListingParse parseCmglPdu(const std::vector<std::string>& lines) {
       continue;
     }
     const auto f = fields(line.substr(6));
-    const auto index = f.empty() ? std::nullopt : toInt(f.front());
-    const auto stat = f.size() >= 2 ? toInt(f[1]) : std::nullopt;
-    const auto announced = f.size() >= 3 ? toInt(f.back()) : std::nullopt;
+    const auto index = f.empty() ? std::nullopt : atNumber(f.front());
+    const auto stat = f.size() >= 2 ? atNumber(f[1]) : std::nullopt;
+    const auto announced = f.size() >= 3 ? atNumber(f.back()) : std::nullopt;
     if (!index || !stat || !announced) {
       out.skipped.push_back("unreadable listing header: " + std::string(line.substr(0, 80)));
       continue;

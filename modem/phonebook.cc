@@ -2,29 +2,13 @@
 
 #include <cctype>
 
+#include "at_number.h"
 #include "hex.h"
 #include "text/utf8.h"
 #include "ucs2.h"
 
 namespace smsmodem {
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::optional<int> toInt(std::string_view s) {
-  s = trimmed(s);
-  if (s.empty() || s.size() > 9) return std::nullopt;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
 
 bool allHex(std::string_view s) {
   for (char c : s)
@@ -65,7 +49,7 @@ std::vector<std::string> splitFields(std::string_view s) {
     } else {
       const std::size_t comma = s.find(',', i);
       const std::size_t end = comma == std::string_view::npos ? s.size() : comma;
-      value = std::string(trimmed(s.substr(i, end - i)));
+      value = std::string(text::trim(s.substr(i, end - i), text::kBlank));
       i = end;
     }
     out.push_back(std::move(value));
@@ -85,8 +69,8 @@ std::optional<PhonebookRange> parseCpbrRange(const std::vector<std::string>& lin
     const std::string_view inside = l.substr(open + 1, close - open - 1);
     const std::size_t dash = inside.find('-');
     if (dash == std::string_view::npos) continue;
-    const auto first = toInt(inside.substr(0, dash));
-    const auto last = toInt(inside.substr(dash + 1));
+    const auto first = atNumber(inside.substr(0, dash));
+    const auto last = atNumber(inside.substr(dash + 1));
     if (first && last && *first <= *last) return PhonebookRange{*first, *last};
   }
   return std::nullopt;
@@ -113,7 +97,7 @@ std::string decodePhonebookNumber(std::string_view text, bool ucs2) {
       if (dialable) return *s;
     }
   }
-  return std::string(trimmed(text));
+  return std::string(text::trim(text, text::kBlank));
 }
 
 std::vector<PhonebookEntry> parseCpbrEntries(const std::vector<std::string>& lines, bool ucs2) {
@@ -123,7 +107,7 @@ std::vector<PhonebookEntry> parseCpbrEntries(const std::vector<std::string>& lin
     if (!l.starts_with("+CPBR:")) continue;
     const std::vector<std::string> f = splitFields(l.substr(6));
     if (f.size() < 4) continue;
-    const auto index = toInt(f[0]);
+    const auto index = atNumber(f[0]);
     if (!index) continue;
     out.push_back({*index, decodePhonebookNumber(f[1], ucs2), decodePhonebookName(f[3], ucs2)});
   }
