@@ -20,6 +20,7 @@
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
 #include "fenum/windows.h"
+#include "framework/commands.h"
 #include "framework/message.h"
 #include "framework/procedure.h"
 #include "framework/sound.h"
@@ -46,10 +47,6 @@ constexpr std::array<ParityName, 5> kParities = {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string s(const QString& q) { return q.toStdString(); }
-
-void information(const QString& text) {
-  framework::message(text, QStringLiteral("Tirva"), framework::Icon::Information, QStringLiteral("&OK"), 1);
-}
 
 QString withoutTrailingBlanks(QString text) {
   while (text.endsWith(' ')) text.chop(1);
@@ -125,24 +122,18 @@ class KonfigurasiDialog : public QDialog {
     sheet_->addTab(pinPage_, " PIN");
     sheet_->addTab(otherTab(), " Lain-lain");
 
-    auto* simpan = new QPushButton("&Simpan", this);
-    simpan->setObjectName("SIMPAN");
-    simpan->setDefault(true);
-    auto* keluar = new QPushButton("&Keluar", this);
-    keluar->setObjectName("KELUAR");
-    keluar->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(simpan);
-    buttons->addWidget(keluar);
+    const auto made = framework::addButtons(buttons, this,
+                                            {{"SIMPAN", "&Simpan", {}, [this] { save(); }},
+                                             {"KELUAR", "&Keluar", {}, [this] { reject(); }}});
+    made[0]->setDefault(true);  // Enter in a field saves
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sheet_);
     layout->addLayout(buttons);
 
     load();
     react();
-    connect(simpan, &QPushButton::clicked, this, &KonfigurasiDialog::save);
-    connect(keluar, &QPushButton::clicked, this, &QDialog::reject);
   }
 
  private:
@@ -338,7 +329,7 @@ class KonfigurasiDialog : public QDialog {
     });
     connect(deleteOnPhone_, &QCheckBox::clicked, this, [](bool on) {
       if (on)
-        information("Tirva akan menghapus semua SMS yang terdapat di inbox handphone setelah melakukan "
+        framework::inform("Tirva akan menghapus semua SMS yang terdapat di inbox handphone setelah melakukan "
                     "sinkronisasi.");
     });
   }
@@ -355,26 +346,26 @@ class KonfigurasiDialog : public QDialog {
       const QString typed = password_->text().trimmed();
       const QString again = confirmation_->text().trimmed();
       if (typed.isEmpty() || again.isEmpty()) {
-        information("Password tidak boleh kosong.");
+        framework::inform("Password tidak boleh kosong.");
         return false;
       }
       // Trailing blanks do not count, as in the lock's own comparison.
       if (withoutTrailingBlanks(password_->text()) != withoutTrailingBlanks(confirmation_->text())) {
-        information("Password dan Konfirmasi Password tidak sama.");
+        framework::inform("Password dan Konfirmasi Password tidak sama.");
         return false;
       }
     }
     const bool anyEmptying = emptyInbox_->isChecked() || emptySent_->isChecked() || emptyDraft_->isChecked() ||
                              emptyTrash_->isChecked();
     if (warnEmpty_->isChecked() && !anyEmptying) {
-      information("Anda memilih peringatan dialog konfirmasi untuk mengosongkan memory SMS pada saat keluar "
+      framework::inform("Anda memilih peringatan dialog konfirmasi untuk mengosongkan memory SMS pada saat keluar "
                   "dari program.\nSetidaknya ada 1 memory SMS(inbox, terkirim, draft, sampah)\nyang anda pilih "
                   "untuk dihapus.");
       sheet_->setCurrentWidget(privacyPage_);
       return false;
     }
     if (pinOn_->isChecked() && pin_->text().trimmed().isEmpty()) {
-      information("PIN untuk SIM harap diisi.");
+      framework::inform("PIN untuk SIM harap diisi.");
       sheet_->setCurrentWidget(pinPage_);
       return false;
     }
