@@ -16,11 +16,12 @@
 #include "framework/record_list_view.h"
 #include "group_membership.h"
 #include "grup.h"
+#include "halvo/sysinfo.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
+#include "ledra/system_helpers.h"
 #include "quira/pickers.h"
-#include "temporary_names.h"
 #include "text/ascii.h"
 
 namespace tirva {
@@ -200,7 +201,7 @@ class MembersWindow : public QDialog {
 }  // namespace
 
 void Seting_Grup_Kontak(const std::string& groupName, std::int32_t code) {
-  ledra::glo::CONTACT_TMP = temporaryName("gc");
+  ledra::glo::CONTACT_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "gc", 1000000);
   {
     framework::OpenFiles files({FileId::CONTACT, FileId::CONTACT_TMP, FileId::GRUP_KONTAK});
     MembersWindow window(groupName, code);
@@ -208,7 +209,7 @@ void Seting_Grup_Kontak(const std::string& groupName, std::int32_t code) {
                         {.caption = {}, .helpTopic = QStringLiteral("Grup.htm")});
   }
   // The working copy is not needed once the window is closed.
-  removeTemporaryFile(ledra::glo::CONTACT_TMP.value());
+  ledra::removeTemporaryRecordFile(ledra::glo::CONTACT_TMP.value());
 }
 
 }  // namespace tirva

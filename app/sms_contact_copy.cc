@@ -3,7 +3,7 @@
 #include "ledra/globals.h"
 #include "ledra/module.h"
 #include "sms_contact.h"
-#include "temporary_names.h"
+#include "ledra/system_helpers.h"
 #include "text/ascii.h"
 
 namespace tirva {
@@ -59,8 +59,8 @@ ledra::Status copyContactMessages(const std::string& number) {
 }
 
 void removeContactMessages() {
-  removeTemporaryFile(ledra::glo::SENT_ITEM_TMP.value());
-  removeTemporaryFile(ledra::glo::INBOX_TMP.value());
+  ledra::removeTemporaryRecordFile(ledra::glo::SENT_ITEM_TMP.value());
+  ledra::removeTemporaryRecordFile(ledra::glo::INBOX_TMP.value());
 }
 
 }  // namespace tirva

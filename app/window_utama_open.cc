@@ -24,7 +24,7 @@
 #include "halvo/sysinfo.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
-#include "temporary_names.h"
+#include "ledra/system_helpers.h"
 #include "window_utama.h"
 
 namespace tirva {
@@ -38,8 +38,8 @@ void WindowUtama::setUp() {
   setObjectName("Window_Utama");
   setWindowTitle(QStringLiteral("Tirva"));
   procedure_ = std::make_unique<framework::ProcedureName>(QStringLiteral("Window_Utama"));
-  glo::INBOX_TMP = temporaryName("it");
-  glo::SENT_ITEM_TMP = temporaryName("st");
+  glo::INBOX_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "it", 1000000);
+  glo::SENT_ITEM_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "st", 1000000);
 
   for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).open();
   filesOpen_ = true;

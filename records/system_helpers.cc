@@ -16,7 +16,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <random>
 #include <mutex>
 
 #include "halvo/sysinfo.h"
@@ -107,6 +109,20 @@ std::string GETTEMPPATH() {
   std::string path = halvo::VUTEMPPATH();
   if (path == "/" || text::countChars(path) > 260) return {};
   return path;
+}
+
+std::string temporaryRecordName(const std::string& folder, std::string_view prefix, int highest) {
+  static std::mt19937 random{std::random_device{}()};
+  static std::mutex guard;
+  std::lock_guard<std::mutex> lock(guard);
+  std::uniform_int_distribution<int> number(1, highest);
+  return folder + std::string(prefix) + std::to_string(number(random)) + ".tmp";
+}
+
+void removeTemporaryRecordFile(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ignored);
 }
 
 }  // namespace ledra

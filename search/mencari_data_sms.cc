@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "framework/commands.h"
 #include "framework/error_display.h"
@@ -23,6 +22,7 @@
 #include "framework/row_opener.h"
 #include "framework/wait_cursor.h"
 #include "ledra/globals.h"
+#include "ledra/system_helpers.h"
 #include "ledra/module.h"
 #include "quira/detil_sms.h"
 #include "quira/search.h"
@@ -171,10 +171,7 @@ class ResultFile {
     ledra::glo::HASIL_PENCARIAN = searchResultFileName();
     path_ = ledra::glo::HASIL_PENCARIAN.value();
   }
-  ~ResultFile() {
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path_ + suffix, ignored);
-  }
+  ~ResultFile() { ledra::removeTemporaryRecordFile(path_); }
 
  private:
   std::string path_;

@@ -1,7 +1,6 @@
 // The scan behind "Mencari Data SMS": every chosen folder read in file
 // order, each hit copied into HASIL_PENCARIAN.
 #include <cstring>
-#include <random>
 
 #include "ledra/module.h"
 #include "ledra/system_helpers.h"
@@ -31,11 +30,7 @@ bool contains(const std::string& haystack, std::string_view needle) {
 
 }  // namespace
 
-std::string searchResultFileName() {
-  static std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<int> number(1, 10000);
-  return ledra::GETTEMPPATH() + "Qz" + std::to_string(number(random)) + ".tmp";
-}
+std::string searchResultFileName() { return ledra::temporaryRecordName(ledra::GETTEMPPATH(), "Qz", 10000); }
 
 ledra::Status searchMessages(std::string_view text, const SearchFolders& folders, long& hits) {
   hits = 0;

@@ -32,6 +32,15 @@ int ENDUNIQUE(UniqueHandle handle);
 // characters.
 std::string GETTEMPPATH();
 
+// The name of a temporary record file (search results, per-contact and
+// member copies): `folder` (GETTEMPPATH() or halvo::VUTEMPPATH(), ending
+// with "/"), `prefix` ("Qz", "it", "st", "gc"), a random whole number from 1
+// to `highest`, and ".tmp".
+std::string temporaryRecordName(const std::string& folder, std::string_view prefix, int highest);
+// Removes a temporary record file once it is closed, with the side files the
+// store keeps beside it ("-wal", "-shm", "-journal"); missing files are fine.
+void removeTemporaryRecordFile(const std::string& path);
+
 // The file BEGINUNIQUE locks for `name` (exposed for tests and diagnostics).
 std::string uniqueLockPath(std::string_view name);
 

@@ -114,7 +114,9 @@ TEST_F(UniqueTest, WithoutARuntimeFolderAnotherUsersLockFileInTheSharedTempFolde
   EnvVar tmp("TMPDIR", dir_);
   const std::string planted = dir_ + "/tirva.exe_UEvent.lock";
   testsupport::writeFile(planted, "");
-  if (::geteuid() == 0) ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);  // nobody's
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);  // nobody's
+  }
   ASSERT_EQ(::chmod(planted.c_str(), 0444), 0);
   EXPECT_EQ(ledra::uniqueLockPath("tirva.exe"), dir_ + "/cache/tirva/tirva.exe_UEvent.lock");
   const ledra::UniqueHandle h = ledra::BEGINUNIQUE("tirva.exe");
