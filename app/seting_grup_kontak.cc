@@ -3,12 +3,12 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include "framework/commands.h"
 #include "framework/error_display.h"
 #include "framework/filter_entry.h"
+#include "framework/formats.h"
 #include "framework/message.h"
 #include "framework/open_files.h"
 #include "framework/procedure.h"
@@ -34,9 +34,6 @@ namespace CON = ledra::CON;
 namespace CONTMP = ledra::CONTMP;
 namespace GRPKONT = ledra::GRPKONT;
 
-// "1,234": counts shown with thousands separators as the program does
-// everywhere, whatever the desktop's language.
-QString thousands(long n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
 
 class MembersWindow : public QDialog {
  public:
@@ -123,7 +120,7 @@ class MembersWindow : public QDialog {
   void updateCount() {
     long n = 0;
     if (!members().count(n).ok()) n = 0;
-    count_->setText(QStringLiteral("Jumlah Contact : ") + thousands(n));
+    count_->setText(QStringLiteral("Jumlah Contact : ") + framework::formatCount(n));
   }
 
   void addMember() {

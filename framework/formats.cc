@@ -1,5 +1,7 @@
 #include "framework/formats.h"
 
+#include <QLocale>
+
 #include "ledra/dates.h"
 
 namespace framework {
@@ -34,6 +36,10 @@ QString formatNumber(std::int64_t number, Format format) {
     case Format::Number: break;
   }
   return QString::number(number);
+}
+
+QString formatCount(std::int64_t number) {
+  return QLocale(QLocale::English, QLocale::UnitedStates).toString(static_cast<qlonglong>(number));
 }
 
 }  // namespace framework

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -126,7 +125,7 @@ QString detailDateTime(std::int32_t date, std::int32_t time) {
 }
 
 QString characterCountText(long long characters) {
-  return QLocale(QLocale::English, QLocale::UnitedStates).toString(characters) + QStringLiteral(" Karakter");
+  return framework::formatCount(characters) + QStringLiteral(" Karakter");
 }
 
 void DETIL_SMS(std::int32_t date, std::int32_t time, const std::string& phoneNumber, const std::string& message) {

@@ -25,5 +25,8 @@ QString formatDate(std::int32_t dateNumber, Format format = Format::DateDMY);
 QString formatTime(std::int32_t timeNumber, Format format = Format::Time);
 // A field value in `format`; for Text and Number the decimal form of `number`.
 QString formatNumber(std::int64_t number, Format format);
+// A count with thousands separators as the program writes them whatever the
+// desktop's language: "1,234".
+QString formatCount(std::int64_t number);
 
 }  // namespace framework

@@ -87,8 +87,11 @@ TEST_F(DatabaseWindow, ShowsItsControlsAndAnEmptyDatabase) {
                                                            {" &Delete", "Hapus SMS"},
                                                            {" &Send SMS", "Kirim SMS"},
                                                            {" &Keluar", "Keluar dari dialog"}};
-    for (const auto& [text, tip] : buttons)
-      if (QAbstractButton* b = testsupport::buttonByText(w, text)) EXPECT_EQ(b->toolTip(), tip) << text;
+    for (const auto& [text, tip] : buttons) {
+      if (QAbstractButton* b = testsupport::buttonByText(w, text)) {
+        EXPECT_EQ(b->toolTip(), tip) << text;
+      }
+    }
     EXPECT_EQ(list(w)->model()->rowCount(), 0);
     EXPECT_EQ(testsupport::child<QPlainTextEdit>(w, "DBS:TEXT")->toPlainText(), "");
     testsupport::clickButton(w, " &Keluar");
