@@ -120,6 +120,8 @@ class Composer : public QDialog {
     list_->setColumnHidden(3, true);
     list_->header()->resizeSection(0, 130);
     listLabel->setBuddy(list_);
+    // The bridge names entries after their buddy label, but not lists.
+    list_->setAccessibleName(QStringLiteral("Daftar Penerima SMS"));
     jumlah_ = new QLabel(this);
     jumlah_->setObjectName("LOC:JUMLAH_RECORD_PENERIMA");
 
