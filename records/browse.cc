@@ -13,11 +13,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <variant>
 
-#include "collation.h"
-#include "sql_text.h"
 #include "driver.h"
+#include "sql.h"
 
 namespace ledra {
 
@@ -38,63 +36,11 @@ std::string likeLiteral(std::string_view text) {
   return out;
 }
 
-Status sqlError(sqlite3* db) {
-  return Status::Store(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-}
-
-// A prepared statement finalized at the end of the call.
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    rc_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr);
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  bool ok() const { return rc_ == SQLITE_OK; }
-  sqlite3_stmt* get() const { return st_; }
-  Status error() const { return sqlError(db_); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-  int rc_;
-};
-
-// Parameters bound in order as the SQL text is built.
-using Param = std::variant<std::int64_t, std::string>;
-
-void bindAll(sqlite3_stmt* st, const std::vector<Param>& params) {
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const int n = static_cast<int>(i) + 1;
-    if (const auto* v = std::get_if<std::int64_t>(&params[i])) sqlite3_bind_int64(st, n, *v);
-    else {
-      const std::string& t = std::get<std::string>(params[i]);
-      sqlite3_bind_text(st, n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-    }
-  }
-}
-
-// Fills `out` from the statement's columns `first`.. in field order.
-void readRecord(sqlite3_stmt* st, int first, RecordBuffer& out) {
-  const FileDecl& d = out.declaration();
-  for (std::size_t i = 0; i < d.fields.size(); ++i) {
-    const int col = first + static_cast<int>(i);
-    const Field f{static_cast<int>(i)};
-    if (d.fields[i].isText()) {
-      const unsigned char* t = sqlite3_column_text(st, col);
-      out.setText(f, t ? std::string_view(reinterpret_cast<const char*>(t),
-                                          static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
-                       : std::string_view());
-    } else {
-      out.setNumber(f, sqlite3_column_int64(st, col));
-    }
-  }
-}
-
 // Runs a "SELECT count(*) ..." statement; `n` is set only when it answers.
-Status countOf(sqlite3* db, const std::string& sql, const std::vector<Param>& params, long& n) {
+Status countOf(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params, long& n) {
   Statement st(db, sql);
   if (!st.ok()) return st.error();
-  bindAll(st.get(), params);
+  bindValues(st.get(), 1, params);
   if (sqlite3_step(st.get()) != SQLITE_ROW) return st.error();
   n = static_cast<long>(sqlite3_column_int64(st.get(), 0));
   return Status::Ok();
@@ -136,7 +82,7 @@ namespace {
 
 // " WHERE ..." for the filter (and an extra condition), with its parameters.
 std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std::string& extra,
-                        std::vector<Param>& params) {
+                        std::vector<SqlValue>& params) {
   std::vector<std::string> parts;
   if (filter.field >= 0 && filter.field < static_cast<int>(d.fields.size()) && !filter.text.empty()) {
     parts.push_back(quoteIdentifier(d.fields[filter.field].column) + " LIKE ? ESCAPE '\\'");
@@ -164,7 +110,7 @@ Status Browse::count(long& rows) const {
   Status s = connect(c);
   if (!s.ok()) return s;
   const FileDecl& d = file_->file();
-  std::vector<Param> params;
+  std::vector<SqlValue> params;
   const std::string sql = "SELECT count(*) FROM " + quoteIdentifier(d.table) + whereClause(d, filter_, "", params);
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   return countOf(c.open.db, sql, params, rows);
@@ -185,7 +131,7 @@ Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>&
     limit = static_cast<int>(end - first);
     offset = total - end;
   }
-  std::vector<Param> params;
+  std::vector<SqlValue> params;
   std::string sql = "SELECT rowid" + columnList(d, maxChars) + " FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, "", params) + orderClause(d, order_, reversed) + " LIMIT ? OFFSET ?";
   params.emplace_back(static_cast<std::int64_t>(limit));
@@ -193,11 +139,11 @@ Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>&
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);
   if (!st.ok()) return st.error();
-  bindAll(st.get(), params);
+  bindValues(st.get(), 1, params);
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     BrowseRow row{sqlite3_column_int64(st.get(), 0), RecordBuffer(d)};
-    readRecord(st.get(), 1, row.record);
+    loadRecord(st.get(), 1, row.record);
     out.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) return st.error();
@@ -217,7 +163,7 @@ Status Browse::record(std::int64_t rowid, RecordBuffer& out) const {
   const int rc = sqlite3_step(st.get());
   if (rc == SQLITE_DONE) return Status::Error(kRecordNotAvailable, errorText(kRecordNotAvailable));
   if (rc != SQLITE_ROW) return st.error();
-  readRecord(st.get(), 1, out);
+  loadRecord(st.get(), 1, out);
   return Status::Ok();
 }
 
@@ -230,7 +176,7 @@ Status Browse::rowOf(std::int64_t rowid, long& row) const {
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
 
   // Is it listed at all (it exists and passes the filter)?
-  std::vector<Param> params;
+  std::vector<SqlValue> params;
   std::string sql = "SELECT rowid" + columnList(d, 0) + " FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, "rowid = ?", params);
   params.emplace_back(rowid);
@@ -238,36 +184,32 @@ Status Browse::rowOf(std::int64_t rowid, long& row) const {
   {
     Statement st(c.open.db, sql);
     if (!st.ok()) return st.error();
-    bindAll(st.get(), params);
+    bindValues(st.get(), 1, params);
     const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE) return Status::Ok();
     if (rc != SQLITE_ROW) return st.error();
-    readRecord(st.get(), 1, values);
+    loadRecord(st.get(), 1, values);
   }
 
   // Count the rows before it: (t1 before v1) OR (t1 = v1 AND t2 before v2)
   // ... OR (all equal AND rowid < r).
-  std::vector<Param> before;
+  std::vector<SqlValue> before;
   std::string cond, equal;
-  auto value = [&](int field) -> Param {
-    if (d.fields[field].isText()) return values.text(Field{field});
-    return values.number(Field{field});
-  };
   for (const BrowseTerm& t : order_) {
     const std::string e = orderExpr(d.fields[t.field]);
     cond += (cond.empty() ? "(" : " OR (") + equal + e + (t.descending ? " > ?" : " < ?") + ")";
     for (const BrowseTerm& p : order_) {
       if (&p == &t) break;
-      before.push_back(value(p.field));
+      before.push_back(fieldValue(values, p.field));
     }
-    before.push_back(value(t.field));
+    before.push_back(fieldValue(values, t.field));
     equal += e + " = ? AND ";
   }
   cond += (cond.empty() ? "(" : " OR (") + equal + "rowid < ?)";
-  for (const BrowseTerm& p : order_) before.push_back(value(p.field));
+  for (const BrowseTerm& p : order_) before.push_back(fieldValue(values, p.field));
   before.emplace_back(rowid);
 
-  std::vector<Param> all;
+  std::vector<SqlValue> all;
   sql = "SELECT count(*) FROM " + quoteIdentifier(d.table) + whereClause(d, filter_, cond, all);
   all.insert(all.end(), before.begin(), before.end());
   return countOf(c.open.db, sql, all, row);
@@ -281,7 +223,7 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
   const FileDecl& d = file_->file();
   if (field < 0 || field >= static_cast<int>(d.fields.size()))
     return Status::Error(kNotSupported, errorText(kNotSupported));
-  std::vector<Param> params;
+  std::vector<SqlValue> params;
   std::string sql = "SELECT rowid FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, quoteIdentifier(d.fields[field].column) + " LIKE ? ESCAPE '\\'", params) +
                     orderClause(d, order_) + " LIMIT 1";
@@ -289,7 +231,7 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);
   if (!st.ok()) return st.error();
-  bindAll(st.get(), params);
+  bindValues(st.get(), 1, params);
   const int rc = sqlite3_step(st.get());
   if (rc == SQLITE_ROW) rowid = sqlite3_column_int64(st.get(), 0);
   else if (rc != SQLITE_DONE) return st.error();

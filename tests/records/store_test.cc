@@ -125,6 +125,20 @@ TEST_F(Store, DateTimeKeyListsNewestFirstAndBackwardsOldestFirst) {
   EXPECT_EQ(inb.buffer().number(INB::ID), 1);
 }
 
+TEST_F(Store, AFileOpenedAgainReadsFromItsStartWhateverTheLastWalkDid) {
+  FileManager& inb = opened(FileId::INBOX);
+  addMessage(inb, 1, dateNumber(2024, 1, 1), timeNumber(8, 0, 0), "a");
+  addMessage(inb, 2, dateNumber(2024, 1, 1), timeNumber(9, 0, 0), "b");
+  ASSERT_EQ(inb.close(), 0);
+  ASSERT_EQ(inb.open(), 0);
+  ASSERT_TRUE(inb.positionStart().ok());
+  EXPECT_EQ(readAll(inb, INB::ID).size(), 2u);  // ran out forward, nothing written since the open
+  ASSERT_EQ(inb.close(), 0);
+  ASSERT_EQ(inb.open(), 0);
+  ASSERT_TRUE(inb.next().ok());
+  EXPECT_EQ(inb.buffer().number(INB::ID), 1);
+}
+
 TEST_F(Store, ReadingGoesOnAcrossWritesFromThePosition) {
   FileManager& con = opened(FileId::CONTACT);
   for (int i = 1; i <= 6; ++i) addContact(con, i, std::string(1, static_cast<char>('a' + i)));  // b..g
