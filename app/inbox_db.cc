@@ -21,6 +21,7 @@
 #include "framework/procedure.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
+#include "framework/tab_keys.h"
 #include "ledra/dates.h"
 #include "ledra/module.h"
 
@@ -77,6 +78,7 @@ class DatabaseWindow : public QDialog {
     panel->setObjectName("PANEL");
     panel->setFrameShape(QFrame::StyledPanel);
     sheet_ = new QTabWidget(panel);
+    framework::addTabKeys(sheet_);
     sheet_->setObjectName("SHEET");
     date_ = new QLineEdit;
     date_->setObjectName("DBS:TANGGAL");

@@ -15,6 +15,7 @@
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
 #include "framework/row_opener.h"
+#include "framework/tab_keys.h"
 #include "ledra/module.h"
 #include "quira/detil_sms.h"
 #include "text/ascii.h"
@@ -60,6 +61,7 @@ class ContactSmsWindow : public QDialog {
     setWindowTitle(QStringLiteral("SMS Contact - ") + QString::fromStdString(text::trimmed(number)) +
                    QStringLiteral(", ") + QString::fromStdString(text::trimmed(name)));
     sheet_ = new QTabWidget(this);
+    framework::addTabKeys(sheet_);
     sheet_->setObjectName("SHEET");
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
       const CopyTab& t = kTabs[i];

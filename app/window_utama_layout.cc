@@ -17,6 +17,7 @@
 #include "framework/help.h"
 #include "framework/record_list_view.h"
 #include "framework/status.h"
+#include "framework/tab_keys.h"
 #include "window_utama.h"
 
 namespace tirva {
@@ -120,6 +121,7 @@ QWidget* WindowUtama::folderPage(Tab tab, const std::vector<framework::Command>&
 
 QWidget* WindowUtama::buildSheet() {
   sheet_ = new QTabWidget(this);
+  framework::addTabKeys(sheet_);
   sheet_->setObjectName("SHEET");
   using C = std::vector<framework::Command>;
   struct T {

@@ -12,6 +12,7 @@
 #include "framework/open_files.h"
 #include "framework/procedure.h"
 #include "framework/record_list_view.h"
+#include "framework/tab_keys.h"
 #include "ledra/module.h"
 
 namespace framework {
@@ -34,6 +35,7 @@ PickerWindow::PickerWindow(const PickerSpec& spec, QWidget* parent) : QDialog(pa
   list_->setRecordModel(model_);
 
   sheet_ = new QTabWidget(this);
+  framework::addTabKeys(sheet_);
   sheet_->setObjectName(QStringLiteral("SHEET"));
   const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
   for (const PickerTab& t : spec.tabs) {

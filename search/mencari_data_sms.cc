@@ -20,6 +20,7 @@
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
 #include "framework/row_opener.h"
+#include "framework/tab_keys.h"
 #include "framework/wait_cursor.h"
 #include "ledra/globals.h"
 #include "ledra/system_helpers.h"
@@ -98,6 +99,7 @@ class SearchWindow : public QDialog {
     list_->setObjectName("LIST");
     list_->setRecordModel(model_);
     auto* sheet = new QTabWidget(this);
+    framework::addTabKeys(sheet);
     sheet->setObjectName("SHEET");
     auto* page = new QWidget(sheet);
     auto* pageBox = new QVBoxLayout(page);

@@ -24,6 +24,7 @@
 #include "framework/message.h"
 #include "framework/procedure.h"
 #include "framework/sound.h"
+#include "framework/tab_keys.h"
 #include "framework/wait_cursor.h"
 #include "ledra/globals.h"
 #include "text/utf8.h"
@@ -110,6 +111,7 @@ class KonfigurasiDialog : public QDialog {
     setObjectName("KONFIGURASI");
     setWindowTitle("Konfigurasi");
     sheet_ = new QTabWidget(this);
+    framework::addTabKeys(sheet_);
     sheet_->setObjectName("SHEET");
     sheet_->setUsesScrollButtons(false);  // all seven tabs in sight
     sheet_->addTab(connectionTab(), "Koneksi");

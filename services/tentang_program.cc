@@ -11,6 +11,7 @@
 
 #include "fenum/windows.h"
 #include "framework/procedure.h"
+#include "framework/tab_keys.h"
 
 namespace fenum {
 
@@ -23,6 +24,7 @@ class AboutDialog : public QDialog {
     setWindowTitle("Tentang Program");
 
     auto* tabs = new QTabWidget(this);
+    framework::addTabKeys(tabs);
     tabs->setObjectName("SHEET");
     auto* info = new QWidget;
     info->setObjectName("TAB_INFO");

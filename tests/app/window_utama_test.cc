@@ -563,6 +563,13 @@ TEST_F(WindowTest, TabChangesRefreshAndTheTerminalTabStopsTheProbe) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(sheet->currentIndex(), static_cast<int>(Tab::Terminal));
+  // Ctrl+Tab goes round to the Contact tab, and on from its list.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet->currentIndex(), static_cast<int>(Tab::Contact));
+  EXPECT_EQ(glo::AKTIF_TAB, 5);  // as a click on a tab, it leaves the folder of the commands alone
+  sheet->currentWidget()->findChild<QAbstractItemView*>()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet->currentIndex(), static_cast<int>(Tab::Inbox));
   EXPECT_TRUE(messages.shown.empty());
 }
 

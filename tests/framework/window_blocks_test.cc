@@ -1,5 +1,5 @@
 // The building blocks of windows: command tables, form bindings, the files of
-// a window, the fixed message shapes and the busy window.
+// a window, the fixed message shapes, the busy window and the tab keys.
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "framework/busy_window.h"
@@ -14,6 +16,7 @@
 #include "framework/form_binding.h"
 #include "framework/message.h"
 #include "framework/open_files.h"
+#include "framework/tab_keys.h"
 #include "framework_test_support.h"
 
 namespace {
@@ -104,6 +107,43 @@ TEST_F(WindowBlocks, EnterInABoundEntryMovesOnAsTabDoes) {
   nama->setFocus();
   QTest::keyClick(nama, Qt::Key_Return);
   EXPECT_TRUE(alamat->hasFocus());
+}
+
+TEST_F(WindowBlocks, TabKeysGoRoundTheTabsFromAListThatWouldTakeCtrlTab) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* outside = new QLineEdit;  // the focus may also be outside the sheet
+  row->addWidget(outside);
+  auto* sheet = new QTabWidget;
+  row->addWidget(sheet);
+  auto* list = new QTableView;  // takes Ctrl+Tab for itself (tab key navigation)
+  sheet->addTab(list, "Satu");
+  sheet->addTab(new QWidget, "Dua");
+  sheet->addTab(new QWidget, "Tiga");
+  sheet->addTab(new QWidget, "Empat");
+  sheet->setTabEnabled(2, false);
+  framework::addTabKeys(sheet);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  list->setFocus();
+
+  struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int tab;  // shown afterwards
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  for (const Press& p : {Press{Qt::Key_Tab, ctrl, 1}, Press{Qt::Key_Tab, ctrl, 3},  // the switched-off tab is skipped
+                         Press{Qt::Key_PageDown, ctrl, 0},                          // round to the first
+                         Press{Qt::Key_Backtab, ctrlShift, 3}, Press{Qt::Key_Tab, ctrlShift, 1},
+                         Press{Qt::Key_PageUp, ctrl, 0}}) {
+    QTest::keyClick(QApplication::focusWidget(), p.key, p.modifiers);
+    EXPECT_EQ(sheet->currentIndex(), p.tab) << "key " << p.key;
+  }
+  outside->setFocus();
+  QTest::keyClick(outside, Qt::Key_Tab, ctrl);
+  EXPECT_EQ(sheet->currentIndex(), 1);
 }
 
 TEST_F(WindowBlocks, OpenFilesCountsOneUseEachAndClosesThemAfterwards) {
