@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace ledra {
@@ -46,10 +48,25 @@ int collate(void*, int la, const void* pa, int lb, const void* pb) {
                        {static_cast<const char*>(pb), static_cast<std::size_t>(lb)});
 }
 
+bool continuationByte(std::string_view s, std::size_t k) {
+  return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+}
+
+// The length of the bytes `a` and `b` share at their start, cut back to the
+// start of a character in both: equal bytes fold alike, so the comparison
+// can begin there. A non-continuation byte never sits inside a character.
+std::size_t commonStart(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t k = 0;
+  while (k < n && a[k] == b[k]) ++k;
+  while (k > 0 && (continuationByte(a, k) || continuationByte(b, k))) --k;
+  return k;
+}
+
 }  // namespace
 
 int compareNoCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+  std::size_t i = commonStart(a, b), j = i;
   while (i < a.size() && j < b.size()) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
     char32_t cx, cy;

@@ -74,6 +74,7 @@ class StoreDriver final : public Driver {
     if (!s.ok()) {
       std::lock_guard<std::recursive_mutex> g(db_->mutex);
       if (!sqlite3_get_autocommit(db_->db)) exec(db_->db, "ROLLBACK");
+      setBatchCache(false);
       db_->inBatch = false;
       db_->scrubAfterCommit = false;
       batchOwner_ = false;
@@ -177,6 +178,7 @@ class StoreDriver final : public Driver {
     cursor_.stop();
     int rc = exec(db_->db, "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return sqliteStatus(db_->db, rc);
+    setBatchCache(true);
     db_->inBatch = true;
     batchOwner_ = true;
     return Status::Ok();
@@ -189,6 +191,7 @@ class StoreDriver final : public Driver {
     cursor_.stop();  // a pending read must not keep the commit from finishing
     int rc = exec(db_->db, "COMMIT");
     if (rc != SQLITE_OK) return sqliteStatus(db_->db, rc);
+    setBatchCache(false);
     db_->inBatch = false;
     batchOwner_ = false;
     if (db_->scrubAfterCommit) {
@@ -228,6 +231,13 @@ class StoreDriver final : public Driver {
     if (!db_) return notOpen();
     if (!writable_) return {kAccessDenied, errorText(kAccessDenied), 0, "The file is open read-only"};
     return Status::Ok();
+  }
+
+  // A batch of many writes (an import of thousands of contacts) keeps its
+  // pages in a larger cache: the default one spills them to the log and
+  // reads them back. Outside batches the default keeps memory small.
+  void setBatchCache(bool batch) {
+    exec(db_->db, batch ? "PRAGMA cache_size=-16384" : "PRAGMA cache_size=-2000");
   }
 
   Status read(bool forward) {

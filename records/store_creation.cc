@@ -1,3 +1,5 @@
+// Making a record-store file under a draft name and linking it into place
+// (see store_creation.h).
 #include "store_creation.h"
 
 #include <dirent.h>

@@ -206,6 +206,10 @@ TEST(TextOrder, CaseAndLatinAccentsFold) {
       {"ab", "abc", -1},
       {"", "", 0},
       {"a", "\xFF", -1},                   // invalid byte: compares as itself, no crash
+      // Alike up to the middle of a character: compared from its start.
+      {"Jos\xC3\xA9 A", "Jos\xC3\x89 a", 0},   // José A = JosÉ a
+      {"\xC3\xA9", "\xC3\xBF", -1},          // é < ÿ
+      {"\xC3", "\xC3\xA9", -1},              // a cut-off lead byte (Ã, as itself) < é
   };
   for (const C& c : cases) {
     int r = compareNoCase(c.a, c.b);
