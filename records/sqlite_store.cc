@@ -149,7 +149,10 @@ class StoreDriver final : public Driver {
     if (s.ok()) {
       if (sqlite3_changes(db_->db) == 0) return notAvailable();
       cursor_.forgetLastRead();
-      if (db_->inBatch) db_->scrubAfterCommit = true;
+      if (db_->inBatch)
+        db_->scrubAfterCommit = true;
+      else
+        scrubDeletedRecords(*db_, d_);
     }
     return s;
   }

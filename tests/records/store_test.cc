@@ -341,6 +341,12 @@ TEST_F(Store, EmptiedAndDeletedTextsAreGoneFromTheFileAndItsLog) {
   ASSERT_TRUE(inbox.flush().ok());
   EXPECT_EQ(fileAndLogBytes("data/inbox.dat").find("RAHASIA 7."), std::string::npos);
   EXPECT_NE(fileAndLogBytes("data/inbox.dat").find("RAHASIA 8."), std::string::npos);
+  // A single delete outside a batch (deleting one message for good) too.
+  ASSERT_TRUE(inbox.next().ok());
+  ASSERT_EQ(inbox.buffer().number(INB::ID), 8);
+  ASSERT_TRUE(inbox.remove().ok());
+  EXPECT_EQ(fileAndLogBytes("data/inbox.dat").find("RAHASIA 8."), std::string::npos);
+  EXPECT_NE(fileAndLogBytes("data/inbox.dat").find("RAHASIA 9."), std::string::npos);
 
   struct stat before{};
   ASSERT_EQ(::stat("data/inbox.dat", &before), 0);
