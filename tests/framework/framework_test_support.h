@@ -16,6 +16,7 @@
 #include "ledra/errors.h"
 #include "ledra/module.h"
 #include "support/gui.h"
+#include "support/record_folder.h"
 #include "support/temp_dir.h"
 
 namespace frameworktest {
@@ -31,28 +32,12 @@ class RecordingDisplay : public ledra::ErrorDisplay {
   std::vector<std::string> shown;
 };
 
-class WorkFolder : public ::testing::Test {
+class WorkFolder : public testsupport::RecordFolder<RecordingDisplay> {
  protected:
+  WorkFolder() : RecordFolder("framework-test") {}
   void SetUp() override {
     testsupport::ensureApp();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(tmp_.path());
-    ASSERT_EQ(mkdir("data", 0700), 0);
-    errors_.setDisplay(&display_);
-    for (int i = 0; i < ledra::kFileCount; ++i) {
-      ledra::FileManager& a = ledra::access(static_cast<ledra::FileId>(i));
-      a.setErrors(&errors_);
-      a.setUp();
-      a.setLockRecover(1);
-    }
-  }
-  void TearDown() override {
-    for (int i = 0; i < ledra::kFileCount; ++i) {
-      ledra::FileManager& a = ledra::access(static_cast<ledra::FileId>(i));
-      while (a.opened() > 0) (void)a.close();
-      a.setErrors(nullptr);
-    }
-    std::filesystem::current_path(old_);
+    RecordFolder::SetUp();
   }
 
   // Adds one inbox message (the file must be open).
@@ -83,10 +68,6 @@ class WorkFolder : public ::testing::Test {
     ASSERT_TRUE(f.add().ok());
   }
 
-  testsupport::TempDir tmp_{"framework-test"};
-  std::filesystem::path old_;
-  RecordingDisplay display_;
-  ledra::ErrorClass errors_;
 };
 
 }  // namespace frameworktest

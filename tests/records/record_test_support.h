@@ -1,12 +1,9 @@
-// Shared by the data-module tests: a fresh working folder per test (fixed
-// record-file names are relative to the working directory), an error display
-// that records what it was asked to show, and clean-up of every use the test
-// left open on this thread's access objects.
+// Shared by the data-module tests: the working folder of every test
+// (support/record_folder.h) with an error display that records the text,
+// title and buttons it was asked to show.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include "support/temp_dir.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +15,8 @@
 #include "ledra/access.h"
 #include "ledra/errors.h"
 #include "ledra/module.h"
+#include "support/record_folder.h"
+#include "support/temp_dir.h"
 
 namespace ledra::testing {
 
@@ -38,39 +37,16 @@ class RecordingDisplay : public ErrorDisplay {
   int ended = 0;
 };
 
-class WorkFolder : public ::testing::Test {
+class WorkFolder : public testsupport::RecordFolder<RecordingDisplay> {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    ASSERT_EQ(mkdir("data", 0700), 0);
-    errors_.setDisplay(&display_);
-    for (int i = 0; i < kFileCount; ++i) {
-      FileManager& a = access(static_cast<FileId>(i));
-      a.setErrors(&errors_);
-      a.setUp();
-      a.setLockRecover(1);  // keep lock waits short in tests
-    }
-  }
-  void TearDown() override {
-    for (int i = 0; i < kFileCount; ++i) {
-      FileManager& a = access(static_cast<FileId>(i));
-      while (a.opened() > 0) (void)a.close();
-      a.setErrors(nullptr);
-    }
-    std::filesystem::current_path(old_);
-  }
+  WorkFolder() : RecordFolder("ledra-test") {}
   // Titles of the errors shown so far.
   std::vector<std::string> titles() const {
     std::vector<std::string> t;
     for (const auto& s : display_.shown) t.push_back(s.title);
     return t;
   }
-  testsupport::TempDir tmp_{"ledra-test"};
   std::string dir_ = tmp_.string();
-  std::filesystem::path old_;
-  RecordingDisplay display_;
-  ErrorClass errors_;
 };
 
 inline std::string childProgram() {
