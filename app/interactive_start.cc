@@ -23,10 +23,10 @@ int runInteractive() {
                        framework::Icon::Information, QStringLiteral("&OK"), 1);
     return 0;
   }
-  ledra::glo::PROTEKSIPASSWORD = fenum::GET_KONFIGURASI("PROTEKPWD");
+  fenum::setGlobal(fenum::settings::PROTEKPWD, fenum::GET_KONFIGURASI(fenum::settings::PROTEKPWD));
   if (ledra::glo::PROTEKSIPASSWORD.isOn()) {
     // The stored form of the password (a hash; never the clear text).
-    ledra::glo::PASSWORD = fenum::GET_KONFIGURASI("PWD");
+    fenum::setGlobal(fenum::settings::PWD, fenum::GET_KONFIGURASI(fenum::settings::PWD));
     if (fenum::LOCK_PROGRAM(0) != 0) return 0;
   }
   Window_Utama();
