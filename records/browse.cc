@@ -46,22 +46,6 @@ Status countOf(sqlite3* db, const std::string& sql, const std::vector<SqlValue>&
   return Status::Ok();
 }
 
-std::string columnList(const FileDecl& d, int maxChars) {
-  std::string s;
-  for (const FieldDecl& f : d.fields) {
-    s += ", ";
-    if (f.isText() && maxChars > 0)
-      s += "substr(" + quoteIdentifier(f.column) + ", 1, " + std::to_string(maxChars) + ")";
-    else
-      s += quoteIdentifier(f.column);
-  }
-  return s;
-}
-
-}  // namespace
-
-namespace {
-
 // The access object's connection; opens the file physically when it is
 // counted open but not yet opened (lazy open).
 Status connectFile(FileManager& file, BrowseConnection& c) {
@@ -71,14 +55,6 @@ Status connectFile(FileManager& file, BrowseConnection& c) {
   if (!findOpenConnection(file.fileName(), c.open)) return Status::Error(kFileNotOpen, errorText(kFileNotOpen));
   return Status::Ok();
 }
-
-}  // namespace
-
-Browse::Browse(FileManager& file) : file_(&file) {}
-
-Status Browse::connect(BrowseConnection& c) const { return connectFile(*file_, c); }
-
-namespace {
 
 // " WHERE ..." for the filter (and an extra condition), with its parameters.
 std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std::string& extra,
@@ -95,14 +71,11 @@ std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std
   return s;
 }
 
-// The order, or (reversed) the same order run backwards.
-std::string orderClause(const FileDecl& d, const std::vector<BrowseTerm>& order, bool reversed = false) {
-  std::string s = " ORDER BY ";
-  for (const BrowseTerm& t : order) s += orderExpr(d.fields[t.field]) + (t.descending != reversed ? " DESC, " : ", ");
-  return s + (reversed ? "rowid DESC" : "rowid");
-}
-
 }  // namespace
+
+Browse::Browse(FileManager& file) : file_(&file) {}
+
+Status Browse::connect(BrowseConnection& c) const { return connectFile(*file_, c); }
 
 Status Browse::count(long& rows) const {
   rows = 0;
@@ -132,8 +105,8 @@ Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>&
     offset = total - end;
   }
   std::vector<SqlValue> params;
-  std::string sql = "SELECT rowid" + columnList(d, maxChars) + " FROM " + quoteIdentifier(d.table) +
-                    whereClause(d, filter_, "", params) + orderClause(d, order_, reversed) + " LIMIT ? OFFSET ?";
+  std::string sql = "SELECT " + rowColumns(d, maxChars) + " FROM " + quoteIdentifier(d.table) +
+                    whereClause(d, filter_, "", params) + orderByClause(d, order_, reversed) + " LIMIT ? OFFSET ?";
   params.emplace_back(static_cast<std::int64_t>(limit));
   params.emplace_back(static_cast<std::int64_t>(offset));
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
@@ -157,7 +130,7 @@ Status Browse::record(std::int64_t rowid, RecordBuffer& out) const {
   if (!s.ok()) return s;
   const FileDecl& d = file_->file();
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
-  Statement st(c.open.db, "SELECT rowid" + columnList(d, 0) + " FROM " + quoteIdentifier(d.table) + " WHERE rowid = ?");
+  Statement st(c.open.db, "SELECT " + rowColumns(d) + " FROM " + quoteIdentifier(d.table) + " WHERE rowid = ?");
   if (!st.ok()) return st.error();
   sqlite3_bind_int64(st.get(), 1, rowid);
   const int rc = sqlite3_step(st.get());
@@ -177,7 +150,7 @@ Status Browse::rowOf(std::int64_t rowid, long& row) const {
 
   // Is it listed at all (it exists and passes the filter)?
   std::vector<SqlValue> params;
-  std::string sql = "SELECT rowid" + columnList(d, 0) + " FROM " + quoteIdentifier(d.table) +
+  std::string sql = "SELECT " + rowColumns(d) + " FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, "rowid = ?", params);
   params.emplace_back(rowid);
   RecordBuffer values(d);
@@ -226,7 +199,7 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
   std::vector<SqlValue> params;
   std::string sql = "SELECT rowid FROM " + quoteIdentifier(d.table) +
                     whereClause(d, filter_, quoteIdentifier(d.fields[field].column) + " LIKE ? ESCAPE '\\'", params) +
-                    orderClause(d, order_) + " LIMIT 1";
+                    orderByClause(d, order_) + " LIMIT 1";
   params.emplace_back(likeLiteral(text) + "%");
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);

@@ -4,6 +4,18 @@
 
 namespace ledra {
 
+std::string rowColumns(const FileDecl& d, int maxChars) {
+  std::string s = "rowid";
+  for (const FieldDecl& f : d.fields) {
+    s += ", ";
+    if (f.isText() && maxChars > 0)
+      s += "substr(" + quoteIdentifier(f.column) + ", 1, " + std::to_string(maxChars) + ")";
+    else
+      s += quoteIdentifier(f.column);
+  }
+  return s;
+}
+
 SqlValue fieldValue(const RecordBuffer& record, int field) {
   if (record.declaration().fields[static_cast<std::size_t>(field)].isText()) return record.textRef(Field{field});
   return record.number(Field{field});

@@ -34,6 +34,20 @@ inline std::string orderExpr(const FieldDecl& f) {
   return e;
 }
 
+// "rowid, "A", "B", ..." - the rowid and every field in order, for reading
+// whole records; texts cut to `maxChars` characters when it is above 0.
+std::string rowColumns(const FileDecl& d, int maxChars = 0);
+
+// " ORDER BY" the terms (anything with .field and .descending: a key's
+// components, a list's order), each in its direction, then the rowid so
+// that every row has one place; `reversed` runs the same order backwards.
+template <typename Terms>
+std::string orderByClause(const FileDecl& d, const Terms& terms, bool reversed = false) {
+  std::string s = " ORDER BY ";
+  for (const auto& t : terms) s += orderExpr(d.fields[t.field]) + (t.descending != reversed ? " DESC, " : ", ");
+  return s + (reversed ? "rowid DESC" : "rowid");
+}
+
 // A value bound to a "?" of a statement: a number or a text field's value.
 using SqlValue = std::variant<std::int64_t, std::string>;
 

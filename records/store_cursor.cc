@@ -159,7 +159,7 @@ template <typename MakeSql>
 sqlite3_stmt* ReadCursor::slot(bool forward, Variant v, MakeSql makeSql) {
   const int order = mode_ == Mode::Natural ? 0 : key_ + 1;
   const int id = (order * 2 + (forward ? 1 : 0)) * kVariants + v;
-  return slots_.get(db_->db, id, [&] { return "SELECT " + columns() + " FROM " + quoteIdentifier(d_.table) + makeSql(); });
+  return slots_.get(db_->db, id, [&] { return "SELECT " + rowColumns(d_) + " FROM " + quoteIdentifier(d_.table) + makeSql(); });
 }
 
 // The statement that goes on from the position in `forward` direction.
@@ -197,20 +197,11 @@ sqlite3_stmt* ReadCursor::build(bool forward, Part part) {
   return st;
 }
 
-std::string ReadCursor::columns() const {
-  std::string s = "rowid";
-  for (const FieldDecl& f : d_.fields) s += ", " + quoteIdentifier(f.column);
-  return s;
-}
-
-// Key order: for every component its column in its direction, then rowid.
-// `forward` false gives the reverse order.
+// Key order: every component in its direction, then rowid; the storage
+// order is the rowid alone. `forward` false gives the reverse order.
 std::string ReadCursor::orderBy(bool forward) const {
-  if (mode_ == Mode::Natural) return forward ? " ORDER BY rowid" : " ORDER BY rowid DESC";
-  std::string s = " ORDER BY ";
-  for (const KeyComponent& c : d_.keys[key_].components)
-    s += orderExpr(d_.fields[c.field]) + ((c.descending == forward) ? " DESC, " : ", ");
-  return s + (forward ? "rowid" : "rowid DESC");
+  if (mode_ == Mode::Natural) return orderByClause(d_, std::vector<KeyComponent>{}, !forward);
+  return orderByClause(d_, d_.keys[key_].components, !forward);
 }
 
 std::string ReadCursor::keyTuple() const {

@@ -91,7 +91,6 @@ class ReadCursor {
   void keyValuesFromBuffer();
   void moved();
 
-  std::string columns() const;
   std::string orderBy(bool forward) const;
   std::string keyTuple() const;
   std::string params() const;
