@@ -1,4 +1,5 @@
-// Shared by the program's tests: a folder name per test, the port table
+// Shared by the program's tests: a folder name per test, the data module
+// started once with the program's settings object, the port table
 // that sends "COM1" to the virtual phone, a component that records every
 // call, and a record count.
 #pragma once
@@ -14,6 +15,7 @@
 #include "ledra/access.h"
 #include "ledra/dates.h"
 #include "ledra/errors.h"
+#include "ledra/ini_file.h"
 #include "ledra/module.h"
 #include "modem/automation.h"
 #include "support/temp_dir.h"
@@ -27,6 +29,19 @@ inline std::string testFolderName(const std::string& prefix = "") {
   for (char& c : name)
     if (c == '/') c = '_';
   return name;
+}
+
+// The settings object of the program: "Tirva.INI" of the working directory,
+// which each test makes its own program folder.
+inline ledra::IniFile& programIni() {
+  static ledra::IniFile ini("Tirva.INI");
+  return ini;
+}
+
+// Starts the data module with programIni(), once for the test process.
+inline void startDataModuleOnce() {
+  static const bool started = (ledra::init(nullptr, &programIni()), true);
+  (void)started;
 }
 
 // Writes the settings file `ini` of a program folder with a port table that

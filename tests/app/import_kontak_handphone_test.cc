@@ -54,11 +54,6 @@ class QuietUi : public tirva::WindowUi {
   std::string folder;
 };
 
-ledra::IniFile& programIni() {
-  static ledra::IniFile ini("Tirva.INI");
-  return ini;
-}
-
 // name, number
 using Contact = std::pair<std::string, std::string>;
 
@@ -66,9 +61,7 @@ class ImportKontakHandphoneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureApp();
-    static bool started = false;
-    if (!started) ledra::init(nullptr, &programIni());
-    started = true;
+    apptest::startDataModuleOnce();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(home_.path());
     std::filesystem::create_directories("data");

@@ -48,11 +48,6 @@ class RecordingDisplay : public ledra::ErrorDisplay {
   std::vector<std::string> shown;
 };
 
-ledra::IniFile& programIni() {
-  static ledra::IniFile ini("Tirva.INI");
-  return ini;
-}
-
 std::string utf16le(const std::string& latin1) {
   std::string out = "\xFF\xFE";
   for (const char c : latin1) {
@@ -66,9 +61,7 @@ class ImportKontakTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureApp();
-    static bool started = false;
-    if (!started) ledra::init(nullptr, &programIni());
-    started = true;
+    apptest::startDataModuleOnce();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(home_.path());
     std::filesystem::create_directories("data");

@@ -118,20 +118,11 @@ void expectNoPhoneBox(Messages& messages) {
 
 using apptest::RecordingDisplay;
 
-// The settings object of the program: "Tirva.INI" of the working directory,
-// which each test makes its own program folder.
-ledra::IniFile& programIni() {
-  static ledra::IniFile ini("Tirva.INI");
-  return ini;
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureApp();
-    static bool started = false;
-    if (!started) ledra::init(nullptr, &programIni());
-    started = true;
+    apptest::startDataModuleOnce();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(home_.path());
     std::filesystem::create_directories("data");
@@ -396,7 +387,7 @@ TEST_F(WindowTest, AHeaderSortIsRememberedForTheNextWindow) {
   addMessage(FileId::INBOX, 2, 2010, 3, 26, "+62833", "b");
   makeWindow();
   window_->list(Tab::Inbox)->horizontalHeader()->sectionClicked(3);  // "No. Handphone"
-  EXPECT_EQ(programIni().get("Window_Utama", "SortHeader_2"), "INB:NO_HANDPHONE");
+  EXPECT_EQ(apptest::programIni().get("Window_Utama", "SortHeader_2"), "INB:NO_HANDPHONE");
   EXPECT_EQ(cell(Tab::Inbox, 0, 0), "1");
   window_.reset();
 
