@@ -39,7 +39,8 @@ enum class Final {
 struct Answer {
   std::vector<std::string> lines;  // information lines, in order
   Final final = Final::None;
-  int code = -1;                   // +CME/+CMS number; -1 when none
+  int code = -1;                   // +CME/+CMS number (also read from a standard
+                                   // error text); -1 when none
   std::string errorText;           // the text after "+CME ERROR:" when not a number
   std::string finalLine;           // the final line as received ("> " for the prompt)
 };

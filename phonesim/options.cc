@@ -48,7 +48,9 @@ const char* usage() {
          "  --sim-busy-ms N   for N ms after the SIM is ready (PIN accepted, or power-up),\n"
          "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n"
 
-         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n";
+         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n"
+         "  --cme-text        errors always as text (+CME ERROR: SIM busy), whatever AT+CMEE asks;\n"
+         "                    with --sim-busy-ms the busy SIM answers +CME ERROR: SIM busy\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -87,6 +89,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--bad-pdu") o.badPdu = true;
     else if (a == "--no-battery") o.noBattery = true;
     else if (a == "--no-phonebook") o.noPhonebook = true;
+    else if (a == "--cme-text") o.cmeText = true;
     else return fail("unknown argument: " + a);
   }
   if (!o.help && o.link.empty()) return fail("--link PATH is required");

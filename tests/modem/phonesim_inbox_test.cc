@@ -131,6 +131,38 @@ TEST_F(PhoneSimInbox, SimBusyAfterThePinIsWaitedOutWithinTheDelayAfterPin) {
   EXPECT_EQ(call("getSMS_Text(1)"), "after the PIN");
 }
 
+// A phone that answers "+CME ERROR: SIM busy" as text (even to SMS
+// commands) after its PIN: the same wait as for the numbers.
+TEST_F(PhoneSimInbox, SimBusyAnsweredAsTextIsWaitedOut) {
+  ASSERT_TRUE(phone_->deliver("+6281", "after the PIN"));
+  call("Set_DelayAfterPIN(8000)");
+  connect({"--pin", "2468", "--sim-busy-ms", "1500", "--cme-text"}, "2468");
+  EXPECT_EQ(call("setMessageMemory(\"SM\")"), "1") << describe();
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "1");
+  EXPECT_EQ(call("getSMS_Text(1)"), "after the PIN");
+}
+
+TEST_F(PhoneSimInbox, SimBusyAsTextLongerThanTheDelayAfterPinIsReportedWithItsNumber) {
+  call("Set_DelayAfterPIN(300)");
+  connect({"--pin", "2468", "--sim-busy-ms", "20000", "--cme-text"}, "2468");
+  EXPECT_EQ(call("setMessageMemory(\"SM\")"), "0");
+  EXPECT_EQ(call("getErrorcode()"), "14");
+  EXPECT_EQ(call("InboxRefresh(2)"), "0");
+  EXPECT_EQ(call("getErrorcode()"), "14");
+  EXPECT_EQ(describe(), "+CME ERROR: 14 (SIM busy)");
+  EXPECT_EQ(call("isConnected()"), "1");
+}
+
+// Errors as text everywhere: each failure names the phone's number.
+TEST_F(PhoneSimInbox, ErrorsAsTextKeepTheirNumbers) {
+  connect({"--cme-text"});
+  EXPECT_EQ(call("SetCommand(\"AT+CPBS=\"\"XX\"\"\")"), "+CME ERROR: operation not supported");
+  EXPECT_EQ(call("getErrorcode()"), "4");
+  EXPECT_EQ(call("SetCommand(\"AT+CMGR=499\")"), "+CMS ERROR: invalid memory index");
+  EXPECT_EQ(call("getErrorcode()"), "321");
+}
+
 TEST_F(PhoneSimInbox, SimBusyLongerThanTheDelayAfterPinIsReported) {
   call("Set_DelayAfterPIN(300)");
   connect({"--pin", "2468", "--sim-busy-ms", "20000"}, "2468");

@@ -419,3 +419,62 @@ TEST_F(ScriptedSession, LogRowsAndTrimming) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a phone answers instead of success — a number, a standard text
+// in any case, a text no table knows, "+CME ERROR: 0", a plain ERROR, a
+// vendor's COMMAND NOT SUPPORT, or nothing — every refused call leaves an
+// error code other than 0.
+TEST_F(ScriptedSession, EveryRefusedCallLeavesAnErrorCode) {
+  const std::string refusals[] = {
+      lines({"+CME ERROR: 3"}),           lines({"+CME ERROR: operation not allowed"}),
+      lines({"+CMS ERROR: Memory Full"}), lines({"+CME ERROR: phone failure"}),
+      lines({"+CME ERROR: 0"}),           lines({"+CME ERROR: Vendor Says No"}),
+      lines({"+CMS ERROR:"}),             lines({"ERROR"}),
+      lines({"COMMAND NOT SUPPORT"}),
+  };
+  struct Operation {
+    const char* command;  // the command the phone refuses
+    const char* call;     // the call that sends it
+    const char* failure;  // its answer when it fails
+  };
+  const Operation operations[] = {
+      {"AT+CPMS=\"ME\"", "setMessageMemory(\"ME\")", "0"},
+      {"AT+CMGL=4", "InboxRefresh(2)", "0"},
+      {"AT+CGMM", "getModel()", ""},
+      {"AT+CSQ", "getSignalStrength()", "-1"},
+      {"AT+CSCA?", "getSMSC()", ""},
+      {"AT+CPBS=\"SM\"", "PhonebookRefresh(\"SM\")", "0"},
+      {"AT+CUSD=1", "SetCommand(\"AT+CUSD=1\")", ""},
+  };
+  start();
+  ASSERT_EQ(call("Connect()"), "1");
+  for (const std::string& refusal : refusals) {
+    for (const Operation& op : operations) {
+      SCOPED_TRACE(std::string(op.call) + " answered " + refusal);
+      good_.set(op.command, refusal);
+      const std::string answer = call(op.call);
+      if (std::string(op.call).rfind("SetCommand", 0) != 0) {
+        EXPECT_EQ(answer, op.failure);
+      }
+      EXPECT_NE(code(), "0");
+      EXPECT_FALSE(call("getErrorDescription()").empty());
+      good_.set(op.command, lines({"ERROR"}));
+    }
+  }
+  // Connecting, refused at each of its steps.
+  for (const char* step : {"AT+CPIN?", "AT+CMGF=0"}) {
+    for (const std::string& refusal : {lines({"+CME ERROR: SIM failure"}), lines({"+CME ERROR: 0"}),
+                                       lines({"+CMS ERROR: ME failure"})}) {
+      SCOPED_TRACE(std::string(step) + " answered " + refusal);
+      good_.set(step, refusal);
+      good_.set("AT+CMGF=1", lines({"ERROR"}));
+      EXPECT_EQ(call("Connect()"), "0");
+      EXPECT_NE(code(), "0");
+    }
+    good_.set(step, step == std::string("AT+CPIN?") ? lines({"+CPIN: READY", "OK"}) : lines({"OK"}));
+  }
+}
+
+}  // namespace
