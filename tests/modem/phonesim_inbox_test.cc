@@ -121,6 +121,34 @@ TEST_F(PhoneSimInbox, CompletingPartsBringNoMessageOfTheOtherKind) {
   EXPECT_EQ(call("getSMS_Text(1)"), std::string(200, 'm'));
 }
 
+// An MMS notification (two 8-bit parts, as an operator sends it), a status
+// report filed in the SIM memory, and a text: the notification is one
+// readable data message, the report no message at all.
+TEST_F(PhoneSimInbox, DataMessagesAreReadableAndStatusReportsAreNoMessages) {
+  {
+    std::ofstream sm(phone_->state() / "SM.txt", std::ios::trunc);
+    sm << "0 0791447758100650400E80885810000000810004016082415464408C0C08049F8E020105040B8423F0010622617070"
+          "6C69636174696F6E2F766E642E7761702E6D6D732D6D65737361676500AF848C82984E4F4B3543694B636F544D5953"
+          "47344D4253774141734B7631344655484141414141414141008D908919802B3434373738353334323734392F545950"
+          "453D504C4D4E008A808E0274008805810301194083687474703A2F\n";
+    sm << "1 00060004802143113022415204631130224152046300\n";
+    sm << "0 0791447758100650440E8088581000000081000401608241547440440C08049F8E020205040B8423F02F70726F6D"
+          "6D732F736572766C6574732F4E4F4B3543694B636F544D595347344D4253774141734B7631344655484141414141"
+          "41414100\n";
+  }
+  ASSERT_TRUE(phone_->deliver("+6281", "teks biasa"));
+  connect();
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "2");
+  EXPECT_EQ(call("getSMS_Text(1)"), "[Pesan data 182 byte]");
+  EXPECT_EQ(call("getSMS_Text(2)"), "teks biasa");
+  ASSERT_EQ(call("InboxClear()"), "1") << describe();
+  // The report stays on the phone; nothing else does.
+  const auto left = phone_->fileLines("SM.txt");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("1 0006", 0), 0u);
+}
+
 TEST_F(PhoneSimInbox, SimBusyAfterThePinIsWaitedOutWithinTheDelayAfterPin) {
   ASSERT_TRUE(phone_->deliver("+6281", "after the PIN"));
   call("Set_DelayAfterPIN(8000)");
