@@ -183,6 +183,12 @@ void Reader::takeLine(std::string_view raw) {
   answer_.lines.emplace_back(line);
 }
 
+std::string Reader::takeRest() {
+  std::string out;
+  out.swap(pending_);
+  return out;
+}
+
 std::vector<std::string> Reader::takeUnsolicited() {
   std::vector<std::string> out;
   out.swap(unsolicited_);

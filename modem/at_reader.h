@@ -74,6 +74,10 @@ class Reader {
   const Answer& answer() const { return answer_; }
   const std::string& errorText() const { return error_; }
 
+  // Bytes that came after the complete answer (a line the phone sent on its
+  // own right after it, in the same read), handed over once.
+  std::string takeRest();
+
   // Unsolicited lines seen since the last call, oldest first.
   std::vector<std::string> takeUnsolicited();
 

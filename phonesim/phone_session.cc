@@ -247,6 +247,8 @@ void PhoneSession::finish(const Result& r) {
   else out += resultText(r) + "\r";
   lines_.clear();
   output_ += out;
+  output_ += afterFinal_;
+  afterFinal_.clear();
   answered_ = true;
   // What this command stored or deleted is no news to announce.
   if (cnmiMt_ > 0) noteStoredMessages();
@@ -302,6 +304,7 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
   if (n == "+CMSS") return sendStored(c);
   if (n == "+CSCA") return serviceCentre(c);
   if (n == "+CPBS" || n == "+CPBR") return phonebook(c);
+  if (n == "+CUSD") return ussd(c);
   return settings(c);
 }
 

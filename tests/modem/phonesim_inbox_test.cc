@@ -6,41 +6,13 @@
 
 #include <fstream>
 
-#include "modem/automation.h"
+#include "component_on_phonesim.h"
 #include "pdu_codec.h"
-#include "phonesim_process.h"
-#include "sms_object.h"
 
 namespace {
 
-using testing_modem::PhoneSim;
-
-class PhoneSimInbox : public ::testing::Test {
+class PhoneSimInbox : public testing_modem::ComponentOnPhoneSim {
  protected:
-  void SetUp() override {
-    phone_ = std::make_unique<PhoneSim>(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    object_ = automation::create("SMS_Project.SMS");
-    smsmodem::Timeouts t;
-    t.commandMs = 3000;
-    t.listingMs = 10000;
-    static_cast<smsmodem::SmsObject&>(*object_).modem().setTimeouts(t);
-  }
-  void TearDown() override {
-    call("killSMS()");
-    object_.reset();
-    phone_.reset();
-  }
-  void connect(const std::vector<std::string>& switches = {}, const std::string& pin = {}) {
-    ASSERT_TRUE(phone_->start(switches));
-    ASSERT_EQ(call("Modem_Connection(\"" + phone_->link() + "\",115200, \"N\", 8, \"1\")"), "1");
-    if (pin.empty()) {
-      call("Set_DisableCheckPIN(1)");
-    } else {
-      call("Set_DisableCheckPIN(0)");
-      call("Set_SIMPIN(\"" + pin + "\")");
-    }
-    ASSERT_EQ(call("Connect()"), "1") << describe();
-  }
   // Replaces the SIM memory by these "<stat> <PDU>" lines.
   void simHolds(const std::vector<std::pair<int, pdu::Pdu>>& slots) {
     std::ofstream sm(phone_->state() / "SM.txt", std::ios::trunc);
@@ -50,11 +22,6 @@ class PhoneSimInbox : public ::testing::Test {
     std::ofstream sm(phone_->state() / "SM.txt", std::ios::app);
     sm << stat << " " << p.hex << "\n";
   }
-  std::string call(const std::string& text) { return object_->call(text); }
-  std::string describe() { return call("getErrorDescription()"); }
-
-  std::unique_ptr<PhoneSim> phone_;
-  std::unique_ptr<automation::Object> object_;
 };
 
 std::vector<pdu::Pdu> longMessage(char letter, int minute, int reference = 42) {

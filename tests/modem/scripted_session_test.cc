@@ -3,7 +3,9 @@
 // a refused send, a phone that disappears, text-mode fallback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -475,6 +477,41 @@ TEST_F(ScriptedSession, EveryRefusedCallLeavesAnErrorCode) {
     }
     good_.set(step, step == std::string("AT+CPIN?") ? lines({"+CPIN: READY", "OK"}) : lines({"OK"}));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// USSD answers in the shapes modems give them: before their OK, after it
+// in a later read, a menu whose lines break inside the quotes, and a modem
+// left in UCS2 by another program.
+TEST_F(ScriptedSession, UssdAnswersBeforeAndAfterOk) {
+  good_.set("AT+CSCS?", lines({"+CSCS: \"IRA\"", "OK"}));
+  good_.set("AT+CUSD=1,\"*888#\",15", lines({"+CUSD: 0,\"Pulsa Rp5000\",15", "OK"}));
+  good_.set("AT+CUSD=1,\"*123#\",15", lines({"OK"}) + "\r\n+CUSD: 1,\"Menu:\r\n1 Paket\n2 Pulsa\",15\r\n");
+  good_.set("AT+CUSD=1,\"1\",15", lines({"OK"}));
+  good_.set("AT+CUSD=2", lines({"OK"}));
+  start();
+  ASSERT_EQ(call("Connect()"), "1");
+  EXPECT_EQ(call("SendUSSD(\"*888#\")"), "Pulsa Rp5000");
+  EXPECT_EQ(call("SendUSSD(\"*123#\")"), "Menu:\n1 Paket\n2 Pulsa");
+  EXPECT_EQ(call("getUSSDSessionOpen()"), "1");
+  // The network's answer comes a while after the OK, in pieces.
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    phone_->push("\r\n+CUSD: 0,\"Paket aktif,");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    phone_->push(" terima kasih\",15\r\n");
+  });
+  EXPECT_EQ(call("SendUSSD(\"1\")"), "Paket aktif, terima kasih");
+  later.join();
+  EXPECT_EQ(call("getUSSDSessionOpen()"), "0");
+
+  good_.set("AT+CSCS?", lines({"+CSCS: \"UCS2\"", "OK"}));
+  good_.set("AT+CUSD=1,\"002A0038003800380023\",15", lines({"OK", "+CUSD: 0,\"00530061006C0064006F\",15"}));
+  EXPECT_EQ(call("SendUSSD(\"*888#\")"), "Saldo");
+  EXPECT_EQ(count("AT+CUSD=1,\"*888#\",15"), 1);
 }
 
 }  // namespace
