@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "app_test_support.h"
+#include "quiet_window_ui.h"
 #include "framework/help.h"
 #include "ledra/errors.h"
 #include "ledra/globals.h"
@@ -28,31 +29,7 @@ namespace glo = ledra::glo;
 using ledra::FileId;
 namespace CON = ledra::CON;
 
-// The main window's seam, as far as the phone test and the import use it.
-class QuietUi : public tirva::WindowUi {
- public:
-  std::vector<std::string> messages;
-  int message(const std::string& text, framework::Icon, const std::string&, int) override {
-    messages.push_back(text);
-    return 1;
-  }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void writeLog(const std::string&) override {}
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
-  void pause(int) override {}
-  std::string componentLogFolder() override { return folder; }
-  std::string initCallText() override { return "initSMS(\"a\",\"b\",\"c\")"; }
-  std::string connectionCallText() override {
-    return "Modem_Connection(\"" + glo::MODEM_PORT.value() + "\",115200, \"N\", 8, \"1\")";
-  }
-  std::string folder;
-};
+using apptest::QuietUi;
 
 // name, number
 using Contact = std::pair<std::string, std::string>;
