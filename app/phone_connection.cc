@@ -14,6 +14,8 @@ namespace glo = ledra::glo;
 
 namespace {
 
+constexpr std::int64_t kComponentNotConnected = 9002;  // the component's "not connected / the phone went away"
+
 // The component answers numbers in decimal; anything else counts as 0.
 std::int64_t number(std::string_view answer) {
   const std::string_view t = text::trim(answer);
@@ -118,6 +120,7 @@ bool PhoneConnection::CheckConnection() {
   if (glo::MODEM_CONNECTED != 0) {
     ui_.setPhonePrompt(kHardwareOk);
     glo::ISCONNECTED = 1;
+    deviceGone_ = false;
     return true;
   }
   glo::ISCONNECTED = 0;
@@ -181,13 +184,38 @@ void PhoneConnection::ConnectionWatch() {
   if (glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE <= 4 || ui_.idleSeconds() <= 4) return;
 
   ledra::setActivity(ledra::Activity::PhoneWork);
+  if (deviceGone_) {
+    // The phone was unplugged: when its device is back (the same [Ports]
+    // entry or serial name), connect again. Opening a missing device fails
+    // at once, so waiting for it costs nothing.
+    if (number(call("Connect()")) != 0) {
+      deviceGone_ = false;
+      glo::MODEM_CONNECTED = 1;
+      glo::ISCONNECTED = 1;
+      ui_.setPhonePrompt(kPhoneOk);
+      ui_.setStatusText(kPhoneBack);
+      ui_.writeLog(kPhoneBack);
+    }
+    glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
+    ledra::setActivity(ledra::Activity::Idle);
+    return;
+  }
+  const bool wasConnected = glo::ISCONNECTED != 0;
   const std::string answer = call("SetCommand(\"AT\")");
   ui_.setTerminalAnswer(answer);
   ui_.setStatusText("");
   if (!text::equalsNoCase(text::trim(answer), "ok")) {
+    // A device that went away (its node gone, the line hung up) is not the
+    // same as a phone that stays silent: only the first is waited for.
+    const bool gone = wasConnected && number(call("getErrorcode()")) == kComponentNotConnected;
     ui_.setPhonePrompt(kPhoneNotConnected);
     call("Disconnect()");
     glo::ISCONNECTED = 0;
+    if (gone) {
+      deviceGone_ = true;
+      ui_.setStatusText(kPhoneUnplugged);
+      ui_.writeLog(kPhoneUnplugged);
+    }
   } else {
     ui_.setPhonePrompt(kPhoneOk);
     glo::ISCONNECTED = 1;
