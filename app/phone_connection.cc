@@ -24,6 +24,19 @@ std::int64_t number(std::string_view answer) {
   return v;
 }
 
+// The component's busy port ("port busy: another program (process 1234)
+// holds it") in the user's words; "" for any other error.
+std::string busyPortText(std::int64_t code, const std::string& description) {
+  constexpr std::int64_t kPortOpenFailed = 9001;
+  if (code != kPortOpenFailed || description.find("port busy") == std::string::npos) return {};
+  std::string holder;
+  if (const auto at = description.find("(process "); at != std::string::npos)
+    for (std::size_t i = at + 9; i < description.size() && description[i] >= '0' && description[i] <= '9'; ++i)
+      holder += description[i];
+  return "Port sedang dipakai program lain" + (holder.empty() ? std::string() : " (proses " + holder + ")") +
+         ". Tutup program itu, lalu cek koneksi lagi.";
+}
+
 }  // namespace
 
 PhoneConnection::PhoneConnection(WindowUi& ui, ComponentFactory factory)
@@ -46,8 +59,10 @@ void PhoneConnection::readError() {
 void PhoneConnection::sendConnectionCall() { call(ui_.connectionCallText()); }
 
 void PhoneConnection::showNotConnected() {
+  const std::string busy = busyPortText(errorCode_, errorDescription_);
   ui_.message(std::string(kComputerNotConnected) + "\nCek koneksi.\nErrorcode : " +
-                  std::to_string(errorCode_) + "\nDescripton : " + errorDescription_,
+                  std::to_string(errorCode_) + "\nDescripton : " + errorDescription_ +
+                  (busy.empty() ? "" : "\n" + busy),
               framework::Icon::Warning, "&OK", 1);
 }
 

@@ -237,6 +237,10 @@ TEST_F(PhoneConnectionTest, APortHeldByAnotherProgramIsNamedInTheWarning) {
       << c.lastErrorDescription();
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(ui_.messages[0].text.find("another program"), std::string::npos);
+  // Said in Indonesian too, with the holder (here this very process).
+  const std::string busy = "\nPort sedang dipakai program lain (proses " + std::to_string(::getpid()) +
+                           "). Tutup program itu, lalu cek koneksi lagi.";
+  EXPECT_TRUE(ui_.messages[0].text.ends_with(busy)) << ui_.messages[0].text;
 }
 
 TEST_F(PhoneConnectionTest, ComponentLogIsTrimmedAbove100Rows) {
