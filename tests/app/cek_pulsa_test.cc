@@ -14,17 +14,10 @@
 
 #include <fstream>
 
-#include "app_test_support.h"
-#include "quiet_window_ui.h"
 #include "fenum/config.h"
 #include "framework/help.h"
-#include "ledra/globals.h"
 #include "ledra/store.h"
-#include "modem/phonesim_process.h"
-#include "phone_connection.h"
-#include "sms_object.h"
-#include "support/gui.h"
-#include "support/temp_dir.h"
+#include "phone_window_fixture.h"
 
 namespace {
 
@@ -33,42 +26,18 @@ using testsupport::child;
 
 constexpr const char* kBalance = "Sisa pulsa Anda Rp 25.000. Aktif s.d. 31-12-2026. Info paket: *123#";
 
-using apptest::QuietUi;
-
-class CekPulsaTest : public ::testing::Test {
+class CekPulsaTest : public apptest::PhoneWindowFixture {
  protected:
+  CekPulsaTest() : PhoneWindowFixture("cek-pulsa") {}
   void SetUp() override {
-    testsupport::ensureApp();
-    apptest::startDataModuleOnce();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(home_.path());
+    PhoneWindowFixture::SetUp();
     ASSERT_TRUE(ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok());
-    phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName("cek-pulsa-"));
-    apptest::writePortTable("Tirva.INI", phone_->link());
-    ui_.folder = home_ / "state";
-    glo::MODEM_PORT = "COM1";
-    glo::SIM_PIN = "";
-    glo::AKTIFITAS = 0;
   }
-  void TearDown() override {
-    connection_.reset();
-    phone_.reset();
-    std::filesystem::current_path(old_);
-  }
-
+  // The phone, with every command it gets written to commandLog().
   void startPhone(const std::vector<std::string>& switches = {}) {
     std::vector<std::string> all = {"--log", commandLog()};
     all.insert(all.end(), switches.begin(), switches.end());
-    ASSERT_TRUE(phone_->start(all));
-    connection_ = std::make_unique<tirva::PhoneConnection>(ui_, [] {
-      auto object = automation::create("SMS_Project.SMS");
-      smsmodem::Timeouts t;
-      t.commandMs = 2000;
-      t.ussdMs = 3000;
-      static_cast<smsmodem::SmsObject&>(*object).modem().setTimeouts(t);
-      return object;
-    });
-    ASSERT_TRUE(connection_->InitPhone()) << (ui_.messages.empty() ? "" : ui_.messages.back());
+    PhoneWindowFixture::startPhone(all);
   }
   std::string commandLog() const { return (phone_->dir() / "commands.log").string(); }
   int commandsSent(const std::string& command) const {
@@ -87,12 +56,6 @@ class CekPulsaTest : public ::testing::Test {
   static void type(QWidget* w, const QString& text) { QTest::keyClicks(w->focusWidget(), text); }
   static void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { testsupport::pressKey(w, k, m); }
   static QString answer(QWidget* w) { return child<QPlainTextEdit>(w, "JAWABAN")->toPlainText(); }
-
-  testsupport::TempDir home_{"tirva-cek-pulsa"};
-  std::filesystem::path old_;
-  std::unique_ptr<testing_modem::PhoneSim> phone_;
-  QuietUi ui_;
-  std::unique_ptr<tirva::PhoneConnection> connection_;
 };
 
 TEST_F(CekPulsaTest, LabelsNameTheirEntriesAndF1OpensItsHelp) {

@@ -10,8 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "app_test_support.h"
-#include "quiet_window_ui.h"
+#include "phone_window_fixture.h"
 #include "framework/help.h"
 #include "ledra/errors.h"
 #include "ledra/globals.h"
@@ -29,43 +28,15 @@ namespace glo = ledra::glo;
 using ledra::FileId;
 namespace CON = ledra::CON;
 
-using apptest::QuietUi;
-
 // name, number
 using Contact = std::pair<std::string, std::string>;
 
-class ImportKontakHandphoneTest : public ::testing::Test {
+class ImportKontakHandphoneTest : public apptest::PhoneWindowFixture {
  protected:
+  ImportKontakHandphoneTest() : PhoneWindowFixture("import-hp") {}
   void SetUp() override {
-    testsupport::ensureApp();
-    apptest::startDataModuleOnce();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(home_.path());
+    PhoneWindowFixture::SetUp();
     std::filesystem::create_directories("data");
-    phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName("import-hp-"));
-    apptest::writePortTable("Tirva.INI", phone_->link());
-    ui_.folder = home_ / "state";
-    glo::MODEM_PORT = "COM1";
-    glo::SIM_PIN = "";
-    glo::AKTIFITAS = 0;
-  }
-  void TearDown() override {
-    connection_.reset();
-    phone_.reset();
-    std::filesystem::current_path(old_);
-  }
-
-  void startPhone(const std::vector<std::string>& switches = {}) {
-    ASSERT_TRUE(phone_->start(switches));
-    connection_ = std::make_unique<tirva::PhoneConnection>(ui_, [] {
-      auto object = automation::create("SMS_Project.SMS");
-      smsmodem::Timeouts t;
-      t.commandMs = 2000;
-      t.listingMs = 3000;
-      static_cast<smsmodem::SmsObject&>(*object).modem().setTimeouts(t);
-      return object;
-    });
-    ASSERT_TRUE(connection_->InitPhone()) << (ui_.messages.empty() ? "" : ui_.messages.back());
   }
   void book(const std::string& memory, const std::string& lines) {
     testsupport::writeFile((phone_->state() / ("PB_" + memory + ".txt")).string(), lines);
@@ -93,12 +64,6 @@ class ImportKontakHandphoneTest : public ::testing::Test {
     tirva::Import_Kontak_Handphone(*connection_);
     testsupport::expectNoModalLeft();
   }
-
-  testsupport::TempDir home_{"tirva-import-hp"};
-  std::filesystem::path old_;
-  std::unique_ptr<testing_modem::PhoneSim> phone_;
-  QuietUi ui_;
-  std::unique_ptr<tirva::PhoneConnection> connection_;
 };
 
 TEST_F(ImportKontakHandphoneTest, TheDialogItsTextsAndHelp) {
