@@ -51,6 +51,12 @@ class Channel {
   CommandResult submit(std::string_view command, std::string_view body, int promptTimeoutMs,
                        int finalTimeoutMs);
 
+  // After a command's answer: waits for a line starting with `prefix` that
+  // the phone sends on its own later (the network's +CUSD: after OK), with
+  // the lines that continue its quoted text. Answered with the lines joined
+  // by "\n" in `raw`, else Timeout or Closed. Other lines are dropped.
+  CommandResult awaitLine(std::string_view prefix, int timeoutMs);
+
   // Commands sent (the body of a submit counts as its own round trip).
   long roundTrips() const { return roundTrips_; }
 

@@ -308,6 +308,8 @@ bool SmsModem::connect() {
   // fetched so that InboxClear() cannot delete by stale indices.
   messages_.clear();
   pendingDelete_.clear();
+  ussdOpen_ = false;
+  ussdPacked_ = false;
   if (!openPort()) return false;
   connected_ = false;
   // Wake the line: some devices need a few AT to settle their baud rate.

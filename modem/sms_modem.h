@@ -40,6 +40,7 @@ struct Timeouts {
   int promptMs = 10000;    // from AT+CMGS to "> "
   int sendMs = 60000;      // from the PDU to +CMGS: (the network's answer)
   int terminalMs = 30000;  // SetCommand other than a plain AT
+  int ussdMs = 25000;      // SendUSSD from the request to the network's answer, cancelling included
 };
 
 class SmsModem {
@@ -85,6 +86,16 @@ class SmsModem {
   // --- sending and terminal ---
   std::string sendSms(const std::string& number, const std::string& text, bool flash);
   std::string setCommand(const std::string& command);
+
+  // --- USSD (sms_ussd.cc) ---
+  // Sends a USSD code ("*888#"), or the reply to an open menu ("1"), and
+  // answers the network's text; "" on failure. A modem that refuses the
+  // plain request gets it again as packed septets, and keeps getting it so.
+  std::string sendUssd(const std::string& code);
+  // Whether the network waits for a reply (its last answer was +CUSD: 1).
+  bool ussdSessionOpen() const { return ussdOpen_; }
+  // Ends an open session (AT+CUSD=2).
+  bool cancelUssd();
 
   // --- phone information ("" or -1 when unknown) ---
   std::string manufacturer() { return infoLine("AT+CGMI"); }
@@ -162,6 +173,8 @@ class SmsModem {
   std::vector<InboxMessage> messages_;
   std::vector<int> pendingDelete_;
   std::vector<PhonebookEntry> phonebook_;
+  bool ussdOpen_ = false;
+  bool ussdPacked_ = false;  // the modem wants USSD requests as packed septets
   unsigned concatReference_;
   ModemError error_;
 };

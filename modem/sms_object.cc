@@ -129,6 +129,11 @@ const std::vector<Entry>& table() {
          }
          return m.sendSms(a[0].text, a[1].text, a[2].number == 1);
        }},
+      {"SendUSSD", {"S"}, "SendUSSD(\"code\")",
+       [](SmsModem& m, const Args& a) { return cut(m.sendUssd(a[0].text), 1600); }},
+      {"getUSSDSessionOpen", {""}, "getUSSDSessionOpen()",
+       [](SmsModem& m, const Args&) { return flag(m.ussdSessionOpen()); }},
+      {"CancelUSSD", {""}, "CancelUSSD()", [](SmsModem& m, const Args&) { return flag(m.cancelUssd()); }},
       {"SetCommand", {"S"}, "SetCommand(\"text\")",
        [](SmsModem& m, const Args& a) { return cut(m.setCommand(a[0].text), 1024); }},
       {"getManufacturer", {""}, "getManufacturer()",

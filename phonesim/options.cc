@@ -48,7 +48,14 @@ const char* usage() {
          "  --sim-busy-ms N   for N ms after the SIM is ready (PIN accepted, or power-up),\n"
          "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n"
 
-         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n";
+         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n"
+         "  --cme-text        errors always as text (+CME ERROR: SIM busy), whatever AT+CMEE asks;\n"
+         "                    with --sim-busy-ms the busy SIM answers +CME ERROR: SIM busy\n"
+         "\n"
+         "USSD (AT+CUSD) answers come from DIR/ussd.txt (\"<path><TAB><m><TAB><text>\" per line), else\n"
+         "from a built-in script (*888# balance, *123# menu, *999# never answered):\n"
+         "  --ussd-packed     requests must be packed septets in hex, answers come so (DCS 15)\n"
+         "  --ussd-ucs2       answers come as hex UTF-16 (DCS 72)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -87,6 +94,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--bad-pdu") o.badPdu = true;
     else if (a == "--no-battery") o.noBattery = true;
     else if (a == "--no-phonebook") o.noPhonebook = true;
+    else if (a == "--cme-text") o.cmeText = true;
+    else if (a == "--ussd-packed") o.ussdPacked = true;
+    else if (a == "--ussd-ucs2") o.ussdUcs2 = true;
     else return fail("unknown argument: " + a);
   }
   if (!o.help && o.link.empty()) return fail("--link PATH is required");

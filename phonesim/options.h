@@ -28,6 +28,9 @@ struct Options {
   bool noBattery = false;              // AT+CBC is not supported
   int simBusyMs = 0;                   // SMS commands answer "SIM busy" this long after the SIM is ready
   bool noPhonebook = false;            // AT+CPBS and AT+CPBR are not supported
+  bool ussdPacked = false;             // USSD requests and answers as packed septets in hex
+  bool ussdUcs2 = false;               // USSD answers as hex UTF-16 (DCS 72)
+  bool cmeText = false;                // errors always as text ("+CME ERROR: SIM busy"), whatever AT+CMEE says
   bool help = false;
 };
 

@@ -111,6 +111,9 @@ class PhoneSession {
   // Handler (phonebook_commands.cc): +CPBS, +CPBR.
   Result phonebook(const Command& c);
 
+  // Handler (ussd_commands.cc): +CUSD.
+  Result ussd(const Command& c);
+
   Options options_;
   MessageStore store_;
 
@@ -141,6 +144,9 @@ class PhoneSession {
   int copsFormat_ = 0;
   std::string serviceCentre_;
   std::string phonebookMemory_ = "SM";
+  int cusdMode_ = 0;
+  std::string ussdPath_;     // requests of the open USSD session, joined by ">"; empty: none
+  std::string afterFinal_;   // sent right after the final result (the network's +CUSD:)
 
   // SIM.
   Sim sim_ = Sim::Ready;

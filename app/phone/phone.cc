@@ -96,4 +96,10 @@ PhoneIdentity Phone::identity() const {
   return id;
 }
 
+std::string Phone::sendUssd(std::string_view request) const { return call(textCall("SendUSSD", request)); }
+
+bool Phone::ussdSessionOpen() const { return numeric("getUSSDSessionOpen()").value == 1; }
+
+void Phone::cancelUssd() const { call("CancelUSSD()"); }
+
 }  // namespace tirva

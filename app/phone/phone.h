@@ -121,6 +121,13 @@ class Phone {
 
   PhoneIdentity identity() const;
 
+  // USSD ("Cek Pulsa"): the network's answer to a code or a menu reply, ""
+  // when none came (lastError() says why); the session stays open while
+  // the network waits for a reply; cancelUssd() ends it (AT+CUSD=2).
+  std::string sendUssd(std::string_view request) const;  // SendUSSD("request")
+  bool ussdSessionOpen() const;                           // getUSSDSessionOpen()
+  void cancelUssd() const;                                // CancelUSSD()
+
  private:
   NumericAnswer numeric(const std::string& callText) const;
 

@@ -83,16 +83,18 @@ inline constexpr Setting ESCMIN{"ESCMIN", CheckBox, "T", &glo::ESCMINIMIZE, true
 inline constexpr Setting HPSSMSINBX{"HPSSMSINBX", CheckBoxEmptyOff, "", &glo::HAPUS_INBOX_HP_SINKRON, true};
 // The SIM's PIN; empty when the SIM asks for none.
 inline constexpr Setting SIMPIN{"SIMPIN", Text, "", &glo::SIM_PIN, true};
+// The USSD code the window "Cek Pulsa" offers (the last one sent).
+inline constexpr Setting KODEPULSA{"KODEPULSA", Text, "*888#", std::monostate{}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 19> kSettings = {
+inline constexpr std::array<const Setting*, 20> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
-    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,
+    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::KODEPULSA,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and

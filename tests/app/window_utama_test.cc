@@ -302,6 +302,7 @@ TEST_F(WindowTest, MenuItemsTheirKeysAndOrder) {
       {"PROGRAMCATATANVERSI", "Catatan Versi", {}},
       {"PROGRAM_WEBSITE", "Website", {}},
       {"BANTUANINFOHANDPHONE", "Informasi Handphone", {}},
+      {"PROGRAMCEKPULSA", "Cek Pulsa", {}},
       {"BANTUANTENTANGPROGRAM", "Tentang Program", {}},
       {"PROGRAMKONTRIBUSIBALIK", "Kontribusi Balik", {}},
       {"PROGRAMLOGPROGRAM", "Log Program", {}},
@@ -658,6 +659,29 @@ TEST_F(WindowTest, CheckConnectionInfoOpensThePhoneInformation) {
   EXPECT_TRUE(shown.contains("Manufacturer    : Tirva")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("Battery Level   : 80%"));
   EXPECT_EQ(glo::MODEM_MODEL, "Virtual Phone");
+}
+
+// "Program -> Cek Pulsa" on the window's own phone connection: Enter sends
+// the offered code and the network's balance text is shown.
+TEST_F(WindowTest, CekPulsaFromTheProgramMenuShowsTheBalance) {
+  Messages messages;
+  ASSERT_TRUE(phone_->start());
+  openWindow();
+  QString title, shown;
+  testsupport::runWhenModal(
+      [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        testsupport::pressKey(dialog, Qt::Key_Return);
+        if (auto* text = dialog->findChild<QPlainTextEdit*>("JAWABAN")) shown = text->toPlainText();
+        testsupport::pressKey(dialog, Qt::Key_Escape);
+      },
+      15000);
+  action("PROGRAMCEKPULSA")->trigger();
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(title, "Cek Pulsa");
+  EXPECT_EQ(shown, "Sisa pulsa Anda Rp 25.000. Aktif s.d. 31-12-2026. Info paket: *123#");
+  EXPECT_NE(std::find(calls_.begin(), calls_.end(), "SendUSSD(\"*888#\")"), calls_.end());
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(WindowTest, LockNowWithTheLockOff) {

@@ -273,6 +273,7 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
       {"EMPTYINBOX", "Y"},   {"EMPTYSENT", "Y"},    {"EMPTYDRAFT", "Y"},  {"EMPTYTRASH", "Y"},
       {"WARNEMPTY", "Y"},    {"WAVSMSOK", "T"},     {"WAVSMSGL", "Y"},    {"ENKRIPSISMS", "kata kunci baru"},
       {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},
+      {"KODEPULSA", "*888#"},  // the code of "Cek Pulsa": not on this window, left as it was
   };
   EXPECT_EQ(now, expected);
   // The password only as the lock's hash, never in clear in the file.
