@@ -6,7 +6,10 @@
 #include "window_utama.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QAction>
 #include <QComboBox>
@@ -759,6 +762,35 @@ TEST_F(WindowTest, DeleteContactAsksAndRereadsTheContact) {
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].text, "Data kontak tidak ditemukan.");
   EXPECT_EQ(recordCount(FileId::CONTACT), 1);
+}
+
+TEST_F(WindowTest, ADeleteTheDiskRefusesIsReportedAndTheContactStays) {
+  Messages messages;
+  addContact(1, "Ani", "+6281111");
+  addContact(2, "Budi", "+6282222");
+  openWindow();
+  messages.shown.clear();
+  window_->list(Tab::Contact)->selectRow(0);
+  auto* hapus = find<QPushButton>("HAPUS_KONTAK");
+  hapus->setFocus();
+  messages.answers = {1};  // "&Ya"
+  // No file may grow: the delete cannot be written.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  QTest::keyClick(hapus, Qt::Key_Space);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, oldSignal);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].text, "Hapus kontak Ani ?");
+  EXPECT_EQ(messages.shown[1].icon, framework::Icon::Warning);
+  EXPECT_NE(messages.shown[1].text, "Data kontak tidak ditemukan.");
+  EXPECT_EQ(recordCount(FileId::CONTACT), 2);
+  EXPECT_EQ(window_->countText(Tab::Contact), "2");
+  EXPECT_EQ(cell(Tab::Contact, 0, 0), "Ani");
 }
 
 TEST_F(WindowTest, TheSmsButtonShowsTheContactsSmsAndRemovesTheCopies) {
