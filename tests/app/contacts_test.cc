@@ -4,14 +4,12 @@
 #include "contacts.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "framework/open_files.h"
 #include "ledra/module.h"
 #include "send_test_support.h"
 #include "support/contact_records.h"
+#include "support/disk_full.h"
 
 namespace {
 
@@ -72,15 +70,11 @@ TEST_F(Contacts, DeleteSaysWhatHappened) {
   // A disk that takes nothing more: the delete fails and says so; the
   // contact stays.
   EXPECT_NE(stored(3), "");  // the file in use
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
-  rlimit none = old;
-  none.rlim_cur = 0;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  const ledra::Status refused = tirva::deleteContact(3);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-  signal(SIGXFSZ, oldSignal);
+  ledra::Status refused;
+  {
+    testsupport::DiskFull full;
+    refused = tirva::deleteContact(3);
+  }
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.code, ledra::kRecordNotAvailable);
   EXPECT_EQ(stored(3), "Ani|+6281100001|Jl. Mawar 1|4");

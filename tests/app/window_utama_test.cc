@@ -6,10 +6,7 @@
 #include "window_utama.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <QAction>
 #include <QComboBox>
@@ -41,6 +38,7 @@
 #include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
 #include "support/contact_records.h"
+#include "support/disk_full.h"
 #include "support/env_var.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
@@ -774,16 +772,10 @@ TEST_F(WindowTest, ADeleteTheDiskRefusesIsReportedAndTheContactStays) {
   auto* hapus = find<QPushButton>("HAPUS_KONTAK");
   hapus->setFocus();
   messages.answers = {1};  // "&Ya"
-  // No file may grow: the delete cannot be written.
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
-  rlimit none = old;
-  none.rlim_cur = 0;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  QTest::keyClick(hapus, Qt::Key_Space);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-  signal(SIGXFSZ, oldSignal);
+  {
+    testsupport::DiskFull full;  // the delete cannot be written
+    QTest::keyClick(hapus, Qt::Key_Space);
+  }
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[0].text, "Hapus kontak Ani ?");
   EXPECT_EQ(messages.shown[1].icon, framework::Icon::Warning);
