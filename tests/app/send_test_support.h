@@ -147,7 +147,7 @@ inline std::vector<Filed> records(ledra::FileId id) {
 }
 
 // A program folder as the working directory: data/, config.dat with the
-// sound switches; the recipient list and message globals emptied.
+// sound switches.
 class ProgramFolder {
  public:
   explicit ProgramFolder(const char* soundOk = "Y", const char* soundFailed = "Y") {

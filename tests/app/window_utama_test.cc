@@ -38,6 +38,7 @@
 #include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
 #include "support/contact_records.h"
+#include "support/disk_full.h"
 #include "support/env_var.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
@@ -783,6 +784,29 @@ TEST_F(WindowTest, DeleteContactAsksAndRereadsTheContact) {
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].text, "Data kontak tidak ditemukan.");
   EXPECT_EQ(recordCount(FileId::CONTACT), 1);
+}
+
+TEST_F(WindowTest, ADeleteTheDiskRefusesIsReportedAndTheContactStays) {
+  Messages messages;
+  addContact(1, "Ani", "+6281111");
+  addContact(2, "Budi", "+6282222");
+  openWindow();
+  messages.shown.clear();
+  window_->list(Tab::Contact)->selectRow(0);
+  auto* hapus = find<QPushButton>("HAPUS_KONTAK");
+  hapus->setFocus();
+  messages.answers = {1};  // "&Ya"
+  {
+    testsupport::DiskFull full;  // the delete cannot be written
+    QTest::keyClick(hapus, Qt::Key_Space);
+  }
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].text, "Hapus kontak Ani ?");
+  EXPECT_EQ(messages.shown[1].icon, framework::Icon::Warning);
+  EXPECT_NE(messages.shown[1].text, "Data kontak tidak ditemukan.");
+  EXPECT_EQ(recordCount(FileId::CONTACT), 2);
+  EXPECT_EQ(window_->countText(Tab::Contact), "2");
+  EXPECT_EQ(cell(Tab::Contact, 0, 0), "Ani");
 }
 
 TEST_F(WindowTest, TheSmsButtonShowsTheContactsSmsAndRemovesTheCopies) {
