@@ -43,6 +43,7 @@ const char* usage() {
          "                    memory and announced with +CDSI: (<ds> 2; <ds> 0: stored silently)\n"
          "  --report-delay-ms N  the report comes N ms after +CMGS: (default 500)\n"
          "  --report-fail-every K  every K-th report says the delivery failed (status 0x46)\n"
+         "  --report-route R  cds, cdsi or store: route reports so whatever AT+CNMI says\n"
          "\n"
          "Fault switches (CMD is a command without AT and arguments: +CSQ, +CMGL, I; * = any):\n"
          "  --garbage CMD     answer CMD with garbage lines before OK (repeatable)\n"
@@ -87,6 +88,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--status-reports") o.statusReports = true;
     else if (a == "--report-delay-ms") { if (!number(o.reportDelayMs)) return fail("--report-delay-ms needs a number of milliseconds"); }
     else if (a == "--report-fail-every") { if (!number(o.reportFailEvery) || o.reportFailEvery < 1) return fail("--report-fail-every needs a number of at least 1"); }
+    else if (a == "--report-route") {
+      if (!value(v) || (v != "cds" && v != "cdsi" && v != "store")) return fail("--report-route needs cds, cdsi or store");
+      o.reportRoute = v == "cds" ? 1 : v == "cdsi" ? 2 : 0;
+    }
     else if (a == "--sim-busy-ms") { if (!number(o.simBusyMs)) return fail("--sim-busy-ms needs a number of milliseconds"); }
     else if (a == "--wire") { if (!value(o.wireFile) || o.wireFile.empty()) return fail("--wire needs a file"); }
     else if (a == "--log") { if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file"); }

@@ -22,6 +22,7 @@ struct Options {
   bool statusReports = false;
   int reportDelayMs = 500;       // from the +CMGS: answer to the report
   int reportFailEvery = 0;       // > 0: every K-th report says the delivery failed
+  int reportRoute = -1;          // -1: as AT+CNMI's <ds> says; else that <ds> (0 store, 1 +CDS, 2 +CDSI)
 
   // Fault switches. A command pattern is the command without "AT" and
   // without its arguments, e.g. "+CSQ", "+CMGL", "I"; "*" matches every one.

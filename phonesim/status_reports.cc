@@ -45,7 +45,8 @@ void PhoneSession::releaseDueReports(std::chrono::steady_clock::time_point now) 
     const auto encoded = pdu::encodeStatusReport(report);
     if (!encoded) continue;
     const std::string lineStart = verbose_ ? "\r\n" : "";
-    if (cnmiDs_ == 1) {
+    const int route = options_.reportRoute >= 0 ? options_.reportRoute : cnmiDs_;
+    if (route == 1) {
       output_ += lineStart + "+CDS: " + std::to_string(encoded->tpduLength) + "\r\n" + encoded->hex + "\r\n";
       continue;
     }
@@ -62,7 +63,7 @@ void PhoneSession::releaseDueReports(std::chrono::steady_clock::time_point now) 
       if (knownSlots_.size() < static_cast<std::size_t>(index)) knownSlots_.resize(static_cast<std::size_t>(index));
       knownSlots_[static_cast<std::size_t>(index - 1)] = true;
     }
-    if (cnmiDs_ == 2) output_ += lineStart + "+CDSI: \"" + memory + "\"," + std::to_string(index) + "\r\n";
+    if (route == 2) output_ += lineStart + "+CDSI: \"" + memory + "\"," + std::to_string(index) + "\r\n";
   }
 }
 
