@@ -81,6 +81,7 @@ class SmsModem {
   // phone is asked (AT+CNMI <ds>) to store each report and announce it with
   // +CDSI:, else to pass it on with +CDS:. The wish is kept: a later
   // Connect() asks the phone again. False when the phone refuses both.
+  // Saying what is in force already sends nothing.
   bool setStatusReportRequest(bool on);
   // The references the phone answered for the parts the last SendSMS sent,
   // in part order (every part after a success; none in text mode).
@@ -186,6 +187,7 @@ class SmsModem {
   std::vector<int> pendingDelete_;
   std::vector<PhonebookEntry> phonebook_;
   bool requestReports_ = false;
+  bool routingApplied_ = false;  // this session's AT+CNMI routes reports
   std::vector<int> lastReferences_;
   std::vector<std::string> reportPdus_;                    // passed with +CDS:, not yet gathered
   std::vector<std::pair<std::string, int>> reportSlots_;  // (memory, index) of stored reports

@@ -69,6 +69,7 @@ bool SmsModem::applyReportRouting() {
     for (std::size_t k = 0; k < v.size(); ++k) cmd += (k ? "," : "") + std::to_string(v[k]);
     last = run(cmd, timeouts_.commandMs);
     if (last.ok()) {
+      routingApplied_ = requestReports_;
       log_.event("status reports " + std::string(requestReports_ ? "asked for: " : "not asked for: ") + cmd);
       return true;
     }
@@ -78,9 +79,14 @@ bool SmsModem::applyReportRouting() {
 }
 
 bool SmsModem::setStatusReportRequest(bool on) {
+  const bool changed = on != requestReports_;
   requestReports_ = on;
   if (!connected_ || !channel_) return true;  // asked for at the next Connect()
+  // Told again what it was told: the phone hears nothing (a caller may say
+  // it before every send).
+  if (!changed && (routingApplied_ || !on)) return true;
   if (!ensureSession(false)) return false;
+  if (on && routingApplied_) return true;  // the session was just set up again, reports included
   return applyReportRouting();
 }
 

@@ -83,16 +83,21 @@ inline constexpr Setting ESCMIN{"ESCMIN", CheckBox, "T", &glo::ESCMINIMIZE, true
 inline constexpr Setting HPSSMSINBX{"HPSSMSINBX", CheckBoxEmptyOff, "", &glo::HAPUS_INBOX_HP_SINKRON, true};
 // The SIM's PIN; empty when the SIM asks for none.
 inline constexpr Setting SIMPIN{"SIMPIN", Text, "", &glo::SIM_PIN, true};
+// Delivery reports: "Y" asks the network for a report of every SMS sent
+// (operators may charge for them, so off on a first start). Read when a send
+// starts and by the window's report look; a key missing from an older
+// "config.dat" reads as off.
+inline constexpr Setting LAPORANKIRIM{"LAPORANKIRIM", CheckBox, "T", {}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 19> kSettings = {
+inline constexpr std::array<const Setting*, 20> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
-    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,
+    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::LAPORANKIRIM,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and
