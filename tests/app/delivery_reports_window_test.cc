@@ -31,14 +31,7 @@ class DeliveryReportsWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureApp();
-    apptest::writePortTable("Tirva.INI", phone_.link());
-    for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
-             {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"},
-             {"STOPBITS", "1"}, {"EMPTYINBOX", "T"}, {"EMPTYSENT", "T"}, {"EMPTYDRAFT", "T"},
-             {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}, {"LAPORANKIRIM", "Y"}})
-      fenum::UPDATE_KONFIGURASI(value, key);
-    glo::PROTEKSIPASSWORD = "T";
-    glo::AKTIF_TAB = 0;
+    sendtest::windowSettings(phone_.link(), {{"LAPORANKIRIM", "Y"}});
     std::filesystem::create_directories("state");
     environment_ = std::make_unique<testsupport::EnvVar>("XDG_STATE_HOME", (folder_.path() / "state").string());
   }
@@ -47,14 +40,19 @@ class DeliveryReportsWindow : public ::testing::Test {
     phone_.stop();
   }
 
+  // Sent Item's column titled `title`; -1 when there is none.
+  int column(const QString& title) {
+    auto* model = window_->list(Tab::SentItem)->recordModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title) return c;
+    return -1;
+  }
   // The text of Sent Item's column `title` in row `row`.
   QString cell(int row, const QString& title) {
     auto* model = window_->list(Tab::SentItem)->recordModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-      if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
-        return model->data(model->index(row, c), Qt::DisplayRole).toString();
-    ADD_FAILURE() << "no column " << title.toStdString();
-    return {};
+    const int c = column(title);
+    EXPECT_GE(c, 0) << "no column " << title.toStdString();
+    return c < 0 ? QString() : model->data(model->index(row, c), Qt::DisplayRole).toString();
   }
 
   sendtest::ProgramFolder folder_;
@@ -80,12 +78,7 @@ TEST_F(DeliveryReportsWindow, SentItemShowsTheStatusAndDetilSmsItsTime) {
   window_->showFolder(Tab::SentItem, true);
   ASSERT_EQ(window_->countText(Tab::SentItem), "1");
   EXPECT_EQ(cell(0, "Status"), "Menunggu");
-  const int statusColumn = [&] {
-    auto* model = window_->list(Tab::SentItem)->recordModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-      if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "Status") return c;
-    return -1;
-  }();
+  const int statusColumn = column("Status");
   EXPECT_FALSE(window_->list(Tab::SentItem)->isColumnHidden(statusColumn));
   EXPECT_GT(window_->list(Tab::SentItem)->columnWidth(statusColumn), 0);
 

@@ -272,7 +272,7 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
       {"PARITY", "O"},       {"PROTEKPWD", "Y"},    {"USECTRLL", "Y"},    {"PWD", now.at("PWD")},
       {"EMPTYINBOX", "Y"},   {"EMPTYSENT", "Y"},    {"EMPTYDRAFT", "Y"},  {"EMPTYTRASH", "Y"},
       {"WARNEMPTY", "Y"},    {"WAVSMSOK", "T"},     {"WAVSMSGL", "Y"},    {"ENKRIPSISMS", "kata kunci baru"},
-      {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},
+      {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},   {"LAPORANKIRIM", "T"},
   };
   EXPECT_EQ(now, expected);
   // The password only as the lock's hash, never in clear in the file.
