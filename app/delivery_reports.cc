@@ -1,5 +1,6 @@
 #include "delivery_reports.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "clock_now.h"
@@ -73,8 +74,27 @@ void applyReportWish(automation::Object& phone) {
   phone.call(deliveryReportsWanted() ? "setStatusReportRequest(1)" : "setStatusReportRequest(0)");
 }
 
+// Removes the records of message `sentId`: left from an earlier message
+// under the same ID (Sent Item emptied, its IDs counted from 1 again).
+ledra::Status forget(ledra::FileManager& f, std::int32_t sentId) {
+  ledra::RecordBuffer& r = f.buffer();
+  for (;;) {
+    r.blank();
+    r.setNumber(LAPKIR::ID_SENT, sentId);
+    if (!f.positionKeyValue(LAPKIR::IID_SENT).ok() || !f.next().ok() || r.number(LAPKIR::ID_SENT) != sentId)
+      return ledra::Status::Ok();
+    if (ledra::Status s = f.remove(); !s.ok()) return s;
+  }
+}
+
 ledra::Status noteReportsAsked(automation::Object& phone, std::int32_t sentId, const std::string& number) {
-  if (!deliveryReportsWanted()) return ledra::Status::Ok();
+  if (!deliveryReportsWanted()) {
+    // No report asked: the message shows none, also where an earlier one
+    // under its ID had one. Without the file there is nothing to forget.
+    if (!std::filesystem::exists(ledra::declaration(FileId::LAPORAN_KIRIM).diskName)) return ledra::Status::Ok();
+    framework::OpenFiles files({FileId::LAPORAN_KIRIM});
+    return forget(ledra::access(FileId::LAPORAN_KIRIM), sentId);
+  }
   std::vector<std::int64_t> references;
   const std::string listed = phone.call("getSentReferences()");
   std::string digits;
@@ -85,10 +105,13 @@ ledra::Status noteReportsAsked(automation::Object& phone, std::int32_t sentId, c
       digits.clear();
     }
   }
-  if (references.empty()) return ledra::Status::Ok();
   framework::OpenFiles files({FileId::LAPORAN_KIRIM});
   ledra::FileManager& f = ledra::access(FileId::LAPORAN_KIRIM);
   if (ledra::Status s = f.beginBatch(); !s.ok()) return s;
+  if (ledra::Status s = forget(f, sentId); !s.ok()) {
+    (void)f.flush();
+    return s;
+  }
   for (std::int64_t reference : references) {
     ledra::RecordBuffer& r = f.buffer();
     r.blank();

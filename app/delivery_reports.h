@@ -41,7 +41,9 @@ void applyReportWish(automation::Object& phone);
 
 // A SENT_ITEM record `sentId` to `number` was just filed for the last
 // SendSMS: one LAPORAN_KIRIM record per reference the component names
-// (getSentReferences()), all "Menunggu". Nothing when reports are off.
+// (getSentReferences()), all "Menunggu". Records left under that ID by an
+// earlier message (Sent Item emptied, its IDs counted from 1 again) go
+// first, also when reports are off, so a message never shows another's.
 ledra::Status noteReportsAsked(automation::Object& phone, std::int32_t sentId, const std::string& number);
 
 struct ReportsFiled {

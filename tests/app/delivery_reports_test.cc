@@ -128,6 +128,33 @@ TEST_F(DeliveryReports, OffLeavesSendingAsItWas) {
   EXPECT_EQ(deliveryOf(1).status, "");
 }
 
+// Sent Item emptied: its IDs start at 1 again, and a new message under an
+// old ID never shows the old message's status.
+TEST_F(DeliveryReports, AReusedIdStartsWithoutTheOldStatus) {
+  fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM);
+  auto sms = phoneWithReports(100);
+  ASSERT_TRUE(sms);
+  const auto emptySentItem = [] {
+    ledra::FileManager& f = ledra::access(FileId::SENT_ITEM);
+    ASSERT_EQ(f.open(), 0);
+    while (f.positionStart().ok() && f.next().ok()) ASSERT_TRUE(f.remove().ok());
+    (void)f.close();
+  };
+  send(sms.get(), "pertama", {"081100001"});
+  ASSERT_EQ(collect(*sms, 1).matched, 1);
+  ASSERT_EQ(deliveryOf(1).status, tirva::kDelivered);
+
+  emptySentItem();
+  send(sms.get(), std::string(200, 'k'), {"081100002"});
+  EXPECT_EQ(deliveryOf(1).status, tirva::kWaiting) << "the new message's own two parts";
+  EXPECT_EQ(deliveryOf(1).date, 0);
+
+  emptySentItem();
+  fenum::UPDATE_KONFIGURASI("T", fenum::settings::LAPORANKIRIM);
+  send(sms.get(), "ketiga", {"081100003"});
+  EXPECT_EQ(deliveryOf(1).status, "");
+}
+
 TEST(DeliveryNumbers, SameNumber) {
   const struct {
     const char *a, *b;
