@@ -9,7 +9,7 @@
 #include "framework/open_files.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
-#include "modem/automation.h"
+#include "phone/phone.h"
 #include "text/ascii.h"
 
 namespace tirva {
@@ -70,9 +70,7 @@ bool deliveryReportsWanted() {
   return text::trimmed(fenum::GET_KONFIGURASI(fenum::settings::LAPORANKIRIM)) == "Y";
 }
 
-void applyReportWish(automation::Object& phone) {
-  phone.call(deliveryReportsWanted() ? "setStatusReportRequest(1)" : "setStatusReportRequest(0)");
-}
+void applyReportWish(const Phone& phone) { phone.setStatusReportRequest(deliveryReportsWanted()); }
 
 // Removes the records of message `sentId`: left from an earlier message
 // under the same ID (Sent Item emptied, its IDs counted from 1 again).
@@ -87,7 +85,7 @@ ledra::Status forget(ledra::FileManager& f, std::int32_t sentId) {
   }
 }
 
-ledra::Status noteReportsAsked(automation::Object& phone, std::int32_t sentId, const std::string& number) {
+ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const std::string& number) {
   if (!deliveryReportsWanted()) {
     // No report asked: the message shows none, also where an earlier one
     // under its ID had one. Without the file there is nothing to forget.
@@ -96,7 +94,7 @@ ledra::Status noteReportsAsked(automation::Object& phone, std::int32_t sentId, c
     return forget(ledra::access(FileId::LAPORAN_KIRIM), sentId);
   }
   std::vector<std::int64_t> references;
-  const std::string listed = phone.call("getSentReferences()");
+  const std::string listed = phone.sentReferences();
   std::string digits;
   for (char c : listed + ",") {
     if (c >= '0' && c <= '9') digits += c;
@@ -171,17 +169,15 @@ bool fileDeliveryReport(int reference, const std::string& phone, int state, std:
   return f.flush().ok() && ok;
 }
 
-ReportsFiled collectDeliveryReports(automation::Object& phone, const std::function<void(const std::string&)>& log) {
+ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log) {
   ReportsFiled filed;
-  if (phone.call("StatusReportRefresh()") != "1") return filed;
-  const int n = std::atoi(phone.call("StatusReportCount()").c_str());
+  if (phone.statusReportRefresh().value == 0) return filed;
+  const auto n = static_cast<int>(phone.statusReportCount());
   for (int i = 1; i <= n; ++i) {
-    const std::string k = "(" + std::to_string(i) + ")";
-    const int reference = std::atoi(phone.call("getStatusReport_Reference" + k).c_str());
-    const std::string number = phone.call("getStatusReport_Phone" + k);
-    const int state = std::atoi(phone.call("getStatusReport_Status" + k).c_str());
-    const std::string stamp = phone.call("getStatusReport_TimeStampRFC" + k);
-    fenum::DateTime when = fenum::TIMESTAMPRFC_TO_DATETIME(stamp);
+    const auto reference = static_cast<int>(phone.statusReportReference(i));
+    const std::string number = phone.statusReportPhone(i);
+    const auto state = static_cast<int>(phone.statusReportStatus(i));
+    fenum::DateTime when = fenum::TIMESTAMPRFC_TO_DATETIME(phone.statusReportTimeStampRfc(i));
     if (when.TANGGAL == 0) {
       const DateTimeNumbers now = clockNow();
       when = {now.date, now.time};

@@ -21,11 +21,9 @@
 
 #include "ledra/record_errors.h"
 
-namespace automation {
-class Object;
-}
-
 namespace tirva {
+
+class Phone;
 
 inline constexpr const char* kDelivered = "Terkirim";
 inline constexpr const char* kWaiting = "Menunggu";
@@ -37,14 +35,14 @@ bool deliveryReportsWanted();
 // Tells the component the setting (setStatusReportRequest); the component
 // talks to the phone only when that changes what is in force, so a send
 // with the setting off talks to the phone exactly as before.
-void applyReportWish(automation::Object& phone);
+void applyReportWish(const Phone& phone);
 
 // A SENT_ITEM record `sentId` to `number` was just filed for the last
 // SendSMS: one LAPORAN_KIRIM record per reference the component names
 // (getSentReferences()), all "Menunggu". Records left under that ID by an
 // earlier message (Sent Item emptied, its IDs counted from 1 again) go
 // first, also when reports are off, so a message never shows another's.
-ledra::Status noteReportsAsked(automation::Object& phone, std::int32_t sentId, const std::string& number);
+ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const std::string& number);
 
 struct ReportsFiled {
   int matched = 0;  // reports filed to a part
@@ -53,7 +51,7 @@ struct ReportsFiled {
 
 // Gathers what the phone has (StatusReportRefresh()) and files it; `log`
 // gets one line per report that matches no waiting part.
-ReportsFiled collectDeliveryReports(automation::Object& phone, const std::function<void(const std::string&)>& log);
+ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log);
 
 // One report to file (collectDeliveryReports calls this for each; tests too).
 // `state` is the component's: 0 delivered, 1 pending, 2 failed.

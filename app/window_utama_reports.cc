@@ -5,6 +5,7 @@
 #include "fenum/log.h"
 #include "ledra/activity.h"
 #include "ledra/globals.h"
+#include "phone/phone.h"
 #include "phone_connection.h"
 #include "window_utama.h"
 
@@ -18,9 +19,10 @@ void WindowUtama::collectDeliveryReports() {
   if (++reportTicks_ < kEveryTicks) return;
   reportTicks_ = 0;
   ledra::setActivity(ledra::Activity::PhoneWork);
-  applyReportWish(*phone_->object());
+  const Phone phone(phone_->object());
+  applyReportWish(phone);
   const ReportsFiled filed =
-      tirva::collectDeliveryReports(*phone_->object(), [](const std::string& line) { fenum::WRITELOG(line); });
+      tirva::collectDeliveryReports(phone, [](const std::string& line) { fenum::WRITELOG(line); });
   ledra::setActivity(ledra::Activity::Idle);
   if (filed.matched > 0) ui().folderChanged(ledra::FileId::SENT_ITEM);
 }

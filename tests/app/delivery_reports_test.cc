@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "ledra/dates.h"
+#include "phone/phone.h"
 #include "send_test_support.h"
 #include "send_to_recipients.h"
 
 namespace {
 
-namespace glo = ledra::glo;
 using ledra::FileId;
 using sendtest::addRecipient;
 using tirva::deliveryOf;
@@ -32,18 +32,19 @@ class DeliveryReports : public ::testing::Test {
     return sendtest::connectedComponent(phone_.link());
   }
   void send(automation::Object* sms, const std::string& text, const std::vector<std::string>& numbers) {
-    glo::QHANDPHONE.clear();
-    for (const auto& n : numbers) addRecipient(n);
-    glo::SMS_PESAN = text;
-    const tirva::SendTally t = tirva::SendToRecipients(sms, ui_, {}, {.pauseMs = 0});
+    tirva::OutgoingMessage message;
+    message.text = text;
+    for (const auto& n : numbers) addRecipient(message, n);
+    const tirva::SendTally t = tirva::SendToRecipients(sms, ui_, message, {}, {.pauseMs = 0});
     EXPECT_EQ(t.sent, static_cast<int>(numbers.size()));
   }
   // Collects until `count` reports were filed or two seconds passed.
   tirva::ReportsFiled collect(automation::Object& sms, int count) {
+    const tirva::Phone phone(&sms);
     tirva::ReportsFiled all;
     for (int round = 0; round < 40 && all.matched + all.unknown < count; ++round) {
       std::this_thread::sleep_for(50ms);
-      const auto f = tirva::collectDeliveryReports(sms, [this](const std::string& l) { logged_.push_back(l); });
+      const auto f = tirva::collectDeliveryReports(phone, [this](const std::string& l) { logged_.push_back(l); });
       all.matched += f.matched;
       all.unknown += f.unknown;
     }

@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace glo = ledra::glo;
 using testsupport::child;
 using tirva::Tab;
 using namespace std::chrono_literals;
@@ -71,9 +70,11 @@ TEST_F(DeliveryReportsWindow, SentItemShowsTheStatusAndDetilSmsItsTime) {
   window_->show();
   window_->afterOpen();
 
-  sendtest::addRecipient("081100001");
-  glo::SMS_PESAN = std::string(300, 'x');  // two parts
-  const tirva::SendTally tally = tirva::SendToRecipients(window_->phone().object(), window_->ui(), {}, {.pauseMs = 0});
+  tirva::OutgoingMessage message;
+  message.text = std::string(300, 'x');  // two parts
+  sendtest::addRecipient(message, "081100001");
+  const tirva::SendTally tally =
+      tirva::SendToRecipients(window_->phone().object(), window_->ui(), message, {}, {.pauseMs = 0});
   ASSERT_EQ(tally.sent, 1);
   window_->showFolder(Tab::SentItem, true);
   ASSERT_EQ(window_->countText(Tab::SentItem), "1");
