@@ -76,7 +76,7 @@ TEST_F(DeliveryReportsWindow, SentItemShowsTheStatusAndDetilSmsItsTime) {
   const tirva::SendTally tally =
       tirva::SendToRecipients(window_->phone().object(), window_->ui(), message, {}, {.pauseMs = 0});
   ASSERT_EQ(tally.sent, 1);
-  window_->showFolder(Tab::SentItem, true);
+  window_->showFolder(Tab::SentItem);
   ASSERT_EQ(window_->countText(Tab::SentItem), "1");
   EXPECT_EQ(cell(0, "Status"), "Menunggu");
   const int statusColumn = column("Status");
