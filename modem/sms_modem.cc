@@ -342,6 +342,8 @@ bool SmsModem::connect() {
   connected_ = true;
   memoryApplied_ = false;
   log_.event("connected on " + portName_);
+  routingApplied_ = false;
+  if (requestReports_ && !applyReportRouting()) clearError();  // reports then come only in listings
   return true;
 }
 
@@ -365,6 +367,9 @@ bool SmsModem::ensureSession(bool connectIfNeeded) {
     CommandResult m = run(mode, timeouts_.commandMs);
     if (!m.ok()) return fail(m, mode);
     memoryApplied_ = false;
+    // ATZ and the like forget where reports go; the phone is asked again.
+    routingApplied_ = false;
+    if (requestReports_ && !applyReportRouting()) clearError();
   }
   return true;
 }

@@ -25,6 +25,7 @@
 
 #include "at_channel.h"
 #include "component_log.h"
+#include "delivery_report.h"
 #include "inbox.h"
 #include "modem_error.h"
 #include "phonebook.h"
@@ -75,6 +76,24 @@ class SmsModem {
   // 1-based; nullptr when out of range
   const InboxMessage* message(int i) const;
   bool inboxClear();
+
+  // --- delivery reports (sms_status_reports.cc) ---
+  // On: every later SendSMS asks the network for a status report, and the
+  // phone is asked (AT+CNMI <ds>) to store each report and announce it with
+  // +CDSI:, else to pass it on with +CDS:. The wish is kept: a later
+  // Connect() asks the phone again. False when the phone refuses both.
+  // Saying what is in force already sends nothing.
+  bool setStatusReportRequest(bool on);
+  // The references the phone answered for the parts the last SendSMS sent,
+  // in part order (every part after a success; none in text mode).
+  const std::vector<int>& lastReferences() const { return lastReferences_; }
+  // Gathers the reports that came since the last call: those passed with
+  // +CDS:, those announced with +CDSI: (read with AT+CMGR) and those an
+  // inbox listing met; the stored ones are deleted from the phone once read.
+  bool statusReportRefresh();
+  int statusReportCount() const { return static_cast<int>(reports_.size()); }
+  // 1-based; nullptr when out of range
+  const DeliveryReport* statusReport(int i) const;
 
   // --- phone book (sms_phonebook.cc) ---
   // Reads every entry of the phone book in "SM" (SIM) or "ME" (phone).
@@ -144,6 +163,11 @@ class SmsModem {
   bool setUpSession();
   bool ensureSession(bool connectIfNeeded);
   bool applyMemory(const std::string& memory);
+  bool applyReportRouting();
+  // Moves the unsolicited lines the channel kept into the report queues;
+  // lines of other kinds stay in otherUnsolicited_.
+  void intakeUnsolicited();
+  void noteListedReports(const std::vector<ListedPdu>& listed);
   std::string infoLine(const std::string& command);
   int csqRssi();
   bool listTextMode(int kind, std::vector<InboxMessage>* out);
@@ -175,6 +199,13 @@ class SmsModem {
   std::vector<PhonebookEntry> phonebook_;
   bool ussdOpen_ = false;
   bool ussdPacked_ = false;  // the modem wants USSD requests as packed septets
+  bool requestReports_ = false;
+  bool routingApplied_ = false;  // this session's AT+CNMI routes reports
+  std::vector<int> lastReferences_;
+  std::vector<std::string> reportPdus_;                    // passed with +CDS:, not yet gathered
+  std::vector<std::pair<std::string, int>> reportSlots_;  // (memory, index) of stored reports
+  std::vector<std::string> otherUnsolicited_;
+  std::vector<DeliveryReport> reports_;
   unsigned concatReference_;
   ModemError error_;
 };

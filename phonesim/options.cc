@@ -14,7 +14,8 @@ bool toInt(const std::string& s, int& out) {
 
 const char* usage() {
   return "usage: tirva-phonesim --link PATH [--state DIR] [--pin PIN] [--fail-send] [--delay-ms N]\n"
-         "                      [--baud N] [--log FILE] [fault switches]\n"
+         "                      [--baud N] [--log FILE] [--send-delay-ms N] [--status-reports\n"
+         "                      [--report-delay-ms N] [--report-fail-every K]] [fault switches]\n"
          "       tirva-phonesim deliver --state DIR --from NUMBER --text TEXT [--memory SM|ME]\n"
          "                      [--time \"YYYY-MM-DD HH:MM:SS+HH\"] [--flash] [--read]\n"
          "\n"
@@ -36,6 +37,13 @@ const char* usage() {
          "                    the line so far) to FILE\n"
          "  --log FILE        append every command line received to FILE (PINs masked), one per\n"
          "                    line with a time stamp: a count of a client's AT round trips\n"
+         "  --send-delay-ms N the network takes N ms per submitted message before +CMGS: answers\n"
+         "  --status-reports  a status report for every submitted message that asks for one:\n"
+         "                    +CDS: with the PDU (AT+CNMI <ds> 1), or stored in the receiving\n"
+         "                    memory and announced with +CDSI: (<ds> 2; <ds> 0: stored silently)\n"
+         "  --report-delay-ms N  the report comes N ms after +CMGS: (default 500)\n"
+         "  --report-fail-every K  every K-th report says the delivery failed (status 0x46)\n"
+         "  --report-route R  cds, cdsi or store: route reports so whatever AT+CNMI says\n"
          "\n"
          "Fault switches (CMD is a command without AT and arguments: +CSQ, +CMGL, I; * = any):\n"
          "  --garbage CMD     answer CMD with garbage lines before OK (repeatable)\n"
@@ -83,6 +91,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--fail-send") o.failSend = true;
     else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
     else if (a == "--baud") { if (!number(o.baud) || o.baud < 300) return fail("--baud needs a rate of at least 300"); }
+    else if (a == "--send-delay-ms") { if (!number(o.sendDelayMs)) return fail("--send-delay-ms needs a number of milliseconds"); }
+    else if (a == "--status-reports") o.statusReports = true;
+    else if (a == "--report-delay-ms") { if (!number(o.reportDelayMs)) return fail("--report-delay-ms needs a number of milliseconds"); }
+    else if (a == "--report-fail-every") { if (!number(o.reportFailEvery) || o.reportFailEvery < 1) return fail("--report-fail-every needs a number of at least 1"); }
+    else if (a == "--report-route") {
+      if (!value(v) || (v != "cds" && v != "cdsi" && v != "store")) return fail("--report-route needs cds, cdsi or store");
+      o.reportRoute = v == "cds" ? 1 : v == "cdsi" ? 2 : 0;
+    }
     else if (a == "--sim-busy-ms") { if (!number(o.simBusyMs)) return fail("--sim-busy-ms needs a number of milliseconds"); }
     else if (a == "--wire") { if (!value(o.wireFile) || o.wireFile.empty()) return fail("--wire needs a file"); }
     else if (a == "--log") { if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file"); }

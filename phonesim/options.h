@@ -16,6 +16,13 @@ struct Options {
   int baud = 0;                  // > 0: both directions paced as a serial line (10 bits a byte)
   std::string logFile;           // non-empty: every command line received is appended here
   std::string wireFile;          // non-empty: bytes read and written, written here at exit
+  int sendDelayMs = 0;           // the network's time per submitted message, before +CMGS:
+
+  // Status reports for submitted messages that ask for one (first octet bit 5).
+  bool statusReports = false;
+  int reportDelayMs = 500;       // from the +CMGS: answer to the report
+  int reportFailEvery = 0;       // > 0: every K-th report says the delivery failed
+  int reportRoute = -1;          // -1: as AT+CNMI's <ds> says; else that <ds> (0 store, 1 +CDS, 2 +CDSI)
 
   // Fault switches. A command pattern is the command without "AT" and
   // without its arguments, e.g. "+CSQ", "+CMGL", "I"; "*" matches every one.

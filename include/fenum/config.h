@@ -85,16 +85,22 @@ inline constexpr Setting HPSSMSINBX{"HPSSMSINBX", CheckBoxEmptyOff, "", &glo::HA
 inline constexpr Setting SIMPIN{"SIMPIN", Text, "", &glo::SIM_PIN, true};
 // The USSD code the window "Cek Pulsa" offers (the last one sent).
 inline constexpr Setting KODEPULSA{"KODEPULSA", Text, "*888#", std::monostate{}, false};
+// Delivery reports: "Y" asks the network for a report of every SMS sent
+// (operators may charge for them, so off on a first start). Read when a send
+// starts and by the window's report look; a key missing from an older
+// "config.dat" reads as off.
+inline constexpr Setting LAPORANKIRIM{"LAPORANKIRIM", CheckBox, "T", {}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 20> kSettings = {
+inline constexpr std::array<const Setting*, 21> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
     &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::KODEPULSA,
+    &settings::LAPORANKIRIM,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and

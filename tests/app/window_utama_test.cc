@@ -338,7 +338,8 @@ TEST_F(WindowTest, ListsShowTheirColumnsOrdersAndContactNames) {
   const Columns columns[] = {
       {Tab::Contact, {"Nama", "No. Handphone", "Grup", "Alamat", "tipe", "no"}, {4, 5}},
       {Tab::Inbox, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan", "SMSC", "td"}, {7}},
-      {Tab::SentItem, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan", "Referensi"}, {6}},
+      // "Status" (delivery reports) is out of sight while reports are not asked for.
+      {Tab::SentItem, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan", "Referensi", "Status"}, {6, 7}},
       {Tab::Draft, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan"}, {}},
       {Tab::Trash, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan"}, {}},
       {Tab::Outbox, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan"}, {}},
