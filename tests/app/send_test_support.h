@@ -157,8 +157,8 @@ class ProgramFolder {
     std::filesystem::current_path(home_.path());
     std::filesystem::create_directories("data");
     EXPECT_TRUE(ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok());
-    fenum::UPDATE_KONFIGURASI(soundOk, "WAVSMSOK");
-    fenum::UPDATE_KONFIGURASI(soundFailed, "WAVSMSGL");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(soundOk, "WAVSMSOK").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(soundFailed, "WAVSMSGL").ok());
     ledra::glo::QHANDPHONE.clear();
     ledra::glo::SMS_PESAN = "";
     ledra::glo::SENDASFLASHSMS = "T";

@@ -138,7 +138,7 @@ class WindowTest : public ::testing::Test {
              {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"},
              {"STOPBITS", "1"}, {"SIMPIN", ""}, {"EMPTYINBOX", "T"}, {"EMPTYSENT", "T"},
              {"EMPTYDRAFT", "T"}, {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}})
-      fenum::UPDATE_KONFIGURASI(value, key);
+      EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, key).ok());
     glo::PROTEKSIPASSWORD = "T";
     glo::AKTIF_TAB = 0;
   }
@@ -442,7 +442,7 @@ TEST_F(WindowTest, OpeningWithAPhoneNormalisesNumbersInOneBatch) {
 TEST_F(WindowTest, AWrongPinWarnsAndTheWindowGoesOnWithoutThePhone) {
   Messages messages;
   ASSERT_TRUE(phone_->start({"--pin", "1234"}));
-  fenum::UPDATE_KONFIGURASI("9999", "SIMPIN");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("9999", "SIMPIN").ok());
   openWindow();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].text.startsWith("Komputer tidak terhubung dengan hardware.\nCek koneksi.\nErrorcode : "));
@@ -837,9 +837,9 @@ TEST_F(WindowTest, SearchDatabaseExportAndDetailOpenFromTheWindow) {
 TEST_F(WindowTest, ClosingAsksThenEmptiesAndReleasesThePhone) {
   Messages messages;
   ASSERT_TRUE(phone_->start());
-  fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY");
-  fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX");
-  fenum::UPDATE_KONFIGURASI("Y", "EMPTYTRASH");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "EMPTYTRASH").ok());
   addMessage(FileId::INBOX, 1, 2010, 1, 1, "+62811", "a");
   addMessage(FileId::TRASH, 1, 2010, 1, 1, "+62811", "b");
   addMessage(FileId::OUTBOX, 1, 2010, 1, 1, "+62811", "c");
@@ -860,8 +860,8 @@ TEST_F(WindowTest, ClosingAsksThenEmptiesAndReleasesThePhone) {
 
 TEST_F(WindowTest, ClosingWithTidakKeepsTheFolders) {
   Messages messages;
-  fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY");
-  fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX").ok());
   addMessage(FileId::INBOX, 1, 2010, 1, 1, "+62811", "a");
   openWindow();
   messages.shown.clear();
@@ -875,7 +875,7 @@ TEST_F(WindowTest, ClosingWithTidakKeepsTheFolders) {
 TEST_F(WindowTest, EscMinimisesOnlyWhenSetSo) {
   Messages messages;
   for (const char* setting : {"T", "Y"}) {
-    fenum::UPDATE_KONFIGURASI(setting, "ESCMIN");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(setting, "ESCMIN").ok());
     openWindow();
     expectNoPhoneBox(messages);
     window_->activateWindow();
@@ -922,8 +922,8 @@ TEST_F(WindowTest, ASecondStartIsRefused) {
 
 TEST_F(WindowTest, TheLockAtStartKeepsTheWindowShut) {
   Messages messages;
-  fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD");
-  fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD").ok());
   bool sawMainWindow = false;
   testsupport::runWhenModal([&](QWidget* dialog) {
     EXPECT_EQ(dialog->objectName(), "LOCK_PROGRAM");
@@ -939,8 +939,8 @@ TEST_F(WindowTest, TheLockAtStartKeepsTheWindowShut) {
 
 TEST_F(WindowTest, TheRightPasswordAtStartOpensTheWindow) {
   Messages messages;
-  fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD");
-  fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD").ok());
   testsupport::runWhenModal([&](QWidget* dialog) {
     testsupport::typeInto(dialog, "PASSWORD", "rahasia");
     testsupport::clickButton(dialog, "&OK");
