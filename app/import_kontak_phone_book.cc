@@ -26,8 +26,7 @@ PhoneBookRead readPhoneBooks(PhoneConnection& phone, const PhoneBookProgress& pr
   for (const auto& [memory, shown] : {std::pair{"SM", "SIM"}, std::pair{"ME", "memori handphone"}}) {
     const std::string what = std::string("Membaca buku telepon ") + shown + "...";
     if (progress && !progress(what, 0, 0)) {
-      out.kind = PhoneBookRead::Failed;
-      out.reason = "dibatalkan";
+      out.kind = PhoneBookRead::Stopped;
       return out;
     }
     if (phone.call("PhonebookRefresh(" + quoted(memory) + ")") == "0") {
@@ -46,8 +45,7 @@ PhoneBookRead readPhoneBooks(PhoneConnection& phone, const PhoneBookProgress& pr
       out.entries.push_back({phone.call("getPhonebook_Name(" + index + ")"),
                              phone.call("getPhonebook_Number(" + index + ")")});
       if (progress && !progress(what, i, count)) {
-        out.kind = PhoneBookRead::Failed;
-        out.reason = "dibatalkan";
+        out.kind = PhoneBookRead::Stopped;
         out.entries.clear();
         return out;
       }
