@@ -834,6 +834,34 @@ TEST_F(WindowTest, SearchDatabaseExportAndDetailOpenFromTheWindow) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// Enter on the highlighted row of each list opens it as a double click
+// does: a contact in its form, a message whole, a draft in the composer.
+TEST_F(WindowTest, EnterOnARowOpensItInEveryList) {
+  Messages messages;
+  addContact(1, "Ani", "+6281111");
+  for (FileId id : {FileId::INBOX, FileId::SENT_ITEM, FileId::TRASH, FileId::OUTBOX, FileId::DRAFT})
+    addMessage(id, 1, 2010, 3, 25, "+6281111", "halo");
+  openWindow();
+  messages.shown.clear();
+  QStringList opened;
+  for (Tab tab : {Tab::Contact, Tab::Inbox, Tab::SentItem, Tab::Trash, Tab::Outbox, Tab::Draft}) {
+    window_->showFolder(tab, true);
+    framework::RecordListView* list = window_->list(tab);
+    ASSERT_TRUE(list->selectRow(0));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    list->setFocus();
+    testsupport::runWhenModal([&](QWidget* w) {
+      opened << w->objectName();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    testsupport::pressOnFocused(Qt::Key_Return);
+  }
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(opened, (QStringList{"Update_Kontak", "DETIL_SMS", "DETIL_SMS", "DETIL_SMS", "DETIL_SMS",
+                                 "Send_SMSMulti"}));
+}
+
 TEST_F(WindowTest, ClosingAsksThenEmptiesAndReleasesThePhone) {
   Messages messages;
   ASSERT_TRUE(phone_->start());
