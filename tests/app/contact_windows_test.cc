@@ -350,9 +350,16 @@ TEST_F(ContactWindows, MembershipThatCannotBeSavedIsRefusedAndLeftAsStored) {
          clickButton(w, "&Simpan");
        }},
   };
+  // A contact's group as stored now.
+  const auto groupOf = [this](std::int64_t no) {
+    for (const Contact& c : contacts())
+      if (c.no == no) return c.grup;
+    return std::int64_t{-1};
+  };
   const std::vector<Contact> before = contacts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(contacts(), before);  // each case from the same membership
     framework::ScriptedAnswers answers;
     runWhenModal([&](QWidget* w) {
       runWhenModal([](QWidget* picker) {
@@ -372,6 +379,27 @@ TEST_F(ContactWindows, MembershipThatCannotBeSavedIsRefusedAndLeftAsStored) {
     EXPECT_NE(answers.shown()[0].text, "Data telah disimpan.");
     EXPECT_EQ(contacts(), before);
   }
+  // Once there is room again, the same window saves: the failure left no
+  // half-ended batch behind.
+  expect("Data telah disimpan.", framework::Icon::Information);
+  runWhenModal([&](QWidget* w) {
+    runWhenModal([](QWidget* picker) {
+      testsupport::child<framework::RecordListView>(picker, "LIST")->selectRow(2);  // Citra
+      clickButton(picker, "&Pilih");
+    });
+    clickButton(w, "&Tambahkan Contact");
+    {
+      testsupport::FileSizeLimit full(1);
+      framework::ScriptedAnswers refused;
+      clickButton(w, "&Simpan");
+      EXPECT_EQ(refused.shown().size(), 1u);
+    }
+    clickButton(w, "&Simpan");
+    clickButton(w, "&Keluar");
+  });
+  tirva::Seting_Grup_Kontak("Teman", 1);
+  EXPECT_EQ(groupOf(1), 1);
+  EXPECT_EQ(groupOf(3), 1);
 }
 
 }  // namespace

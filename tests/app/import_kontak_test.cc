@@ -335,7 +335,8 @@ TEST_F(ImportKontakTest, ALongChosenPathIsRefusedWholeWithItsReason) {
 }
 
 // The disk fills up while the import is written: nothing of it is kept, the
-// contacts are exactly as before, and a later import works again.
+// contacts are exactly as before, and once there is room the same import
+// in the same window is written whole.
 TEST_F(ImportKontakTest, AFullDiskMidwayKeepsNoneOfTheImport) {
   testsupport::addContact(1, "Budi", "0812", 2, "Bandung");
   const auto before = contacts();
@@ -345,27 +346,30 @@ TEST_F(ImportKontakTest, AFullDiskMidwayKeepsNoneOfTheImport) {
   rows += "Budi Baru,Depok,0812\r\n";
   const std::string path = csv(rows);
   framework::ScriptedAnswers answers;
+  std::vector<std::pair<long, Contact>> afterFailure;
   testsupport::runWhenModal([&](QWidget* w) {
     testsupport::typeInto(w, "LOC:STR_PATH_FILE", QString::fromStdString(path));
     testsupport::child<QRadioButton>(w, "OPTION_G")->setChecked(true);
+    // CONTACT is in use already: the disk fills up under the import's
+    // writes, not under the file's opening (which the record layer reports).
+    ASSERT_EQ(ledra::access(FileId::CONTACT).useFile(), 0);
     {
       testsupport::FileSizeLimit full(4096);
       testsupport::clickButton(w, "I&mport");
     }
+    afterFailure = contacts();
+    testsupport::clickButton(w, "I&mport");
     testsupport::clickButton(w, "&Keluar");
   });
   tirva::Import_Kontak();
   testsupport::expectNoModalLeft();
-  ASSERT_EQ(answers.shown().size(), 1u);
+  ASSERT_EQ(answers.shown().size(), 2u);
   EXPECT_TRUE(answers.shown()[0].text.startsWith("Import data kontak gagal, data kontak tidak diubah.\n"))
       << answers.shown()[0].text.toStdString();
-  EXPECT_EQ(contacts(), before);
-  {
-    testsupport::Answers again;
-    again.expect(done(2000, 1, 0), 1);
-    importWith(path, 'G');
-  }
+  EXPECT_EQ(answers.shown()[1].text, done(2000, 1, 0));
+  EXPECT_EQ(afterFailure, before);
   EXPECT_EQ(contacts().size(), 2001u);
+  EXPECT_TRUE(display_.shown.empty()) << display_.shown.front();  // no lost batch reported at closing
 }
 
 TEST_F(ImportKontakTest, ThePreviewShowsTheRowsTheFormatAndSorts) {

@@ -309,6 +309,9 @@ TEST_F(SendCommandsTest, WindowKeysDuringASendStartNothing) {
   onPause = [&](int ms) {
     if (ms != 1500 || ++pauses != 1) return;
     guard.start(20);
+    // The person is at the main window (its keys reach it only when active).
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     QWidget* focused = window_->focusWidget() ? window_->focusWidget() : window_.get();
     QTest::keyClick(focused, Qt::Key_F5);
     QTest::keyClick(focused, Qt::Key_L, Qt::ControlModifier);
