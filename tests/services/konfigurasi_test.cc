@@ -16,6 +16,7 @@
 
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
+#include "fenum/setting_binding.h"
 #include "fenum/windows.h"
 #include "framework/help.h"
 #include "framework/sound.h"
@@ -514,6 +515,50 @@ TEST_F(Konfigurasi, AFullDiskIsToldAndTheWindowStaysOpen) {
   EXPECT_EQ(answers.shown()[0].icon, framework::Icon::Warning);
   EXPECT_TRUE(open);
   EXPECT_EQ(stored(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The bindings a tab of its own uses: one load fills every control, one
+// save writes the settings in the order bound and sets each global after
+// its write.
+TEST_F(Konfigurasi, BindingsLoadEveryControlAndSaveInTheOrderBound) {
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("Y", keys::ESCMIN).ok());
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("kunci", keys::ENKRIPSISMS).ok());
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("1.5", keys::STOPBITS).ok());
+  QCheckBox box;
+  QLineEdit entry;
+  QComboBox list;
+  for (const char* b : {"1", "1.5", "2"}) list.addItem(b, QString(b));
+  std::vector<std::string> order;
+  fenum::SettingBindings bindings;
+  bindings.bind(&box, keys::ESCMIN);
+  bindings.bind(&entry, keys::ENKRIPSISMS);
+  bindings.bind(&list, keys::STOPBITS);
+  bindings.bind(
+      keys::PARITY, [&](const std::string& stored) { order.push_back("load " + stored); },
+      [&] {
+        order.push_back("value");
+        return std::string("O");
+      });
+  bindings.load();
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(entry.text(), "kunci");
+  EXPECT_EQ(list.currentText(), "1.5");
+  EXPECT_EQ(order, std::vector<std::string>{"load N"});
+
+  box.setChecked(false);
+  entry.setText("baru");
+  list.setCurrentIndex(2);
+  ASSERT_TRUE(bindings.save().ok());
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::ESCMIN), "T");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::ENKRIPSISMS), "baru");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::STOPBITS), "2");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PARITY), "O");
+  EXPECT_EQ(glo::KODE_ENKRIPSI.value(), "baru");
+  EXPECT_EQ(glo::MODEM_PARITY.value(), "O");
 }
 
 }  // namespace
