@@ -57,8 +57,10 @@ bool BusyWindow::eventFilter(QObject* watched, QEvent* event) {
   if (!isUserInput(event->type())) return false;
   if (event->type() == QEvent::Shortcut && !watched->isWidgetType()) {
     // A window key or a menu item's key reaches its QShortcut or QAction, not
-    // a widget: it belongs to the window the key was typed in.
-    if (!held(QApplication::activeWindow())) return false;
+    // a widget: it belongs to the window the key was typed in (with none
+    // active, an application-wide key is held back too).
+    const QWidget* active = QApplication::activeWindow();
+    if (active && !held(active)) return false;
     if (static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) stop_ = true;
     return true;
   }
