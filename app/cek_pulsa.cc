@@ -121,7 +121,9 @@ class CekPulsaWindow : public QDialog {
       phone_.phone().cancelUssd();
       showSession(false);
     }
-    if (ask(code)) fenum::UPDATE_KONFIGURASI(code, fenum::settings::KODEPULSA);
+    // The code that got an answer is offered next time; when it cannot be
+    // stored the answer still stands, only the old code is offered again.
+    if (ask(code)) (void)fenum::UPDATE_KONFIGURASI(code, fenum::settings::KODEPULSA);
   }
 
   void reply() {

@@ -8,6 +8,7 @@
 
 #include "fenum/config.h"
 #include "framework/commands.h"
+#include "framework/error_display.h"
 #include "framework/message.h"
 #include "framework/procedure.h"
 #include "ledra/globals.h"
@@ -50,7 +51,9 @@ class KeyEntry : public QDialog {
       key_->setFocus();
       return;
     }
-    fenum::UPDATE_KONFIGURASI(typed, fenum::settings::ENKRIPSISMS);
+    // "Data telah disimpan." only once the key is on disk.
+    if (const ledra::Status s = fenum::UPDATE_KONFIGURASI(typed, fenum::settings::ENKRIPSISMS); !s.ok())
+      return framework::warnStoreError(s);
     ledra::glo::KODE_ENKRIPSI = typed;
     framework::inform(QStringLiteral("Data telah disimpan."));
   }

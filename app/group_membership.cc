@@ -32,15 +32,23 @@ std::vector<std::int64_t> membersOf(std::int64_t code) {
 ledra::Status changeGroups(const GroupChanges& changes) {
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
   ledra::Status s = contacts.beginBatch();
+  if (!s.ok()) return s;
   for (std::size_t i = 0; s.ok() && i < changes.size(); ++i) {
     contacts.buffer().blank();
     contacts.buffer().setNumber(CON::NO, changes[i].first);
-    if (!ledra::fetch(contacts, CON::PRIMARYKEY).ok()) continue;  // deleted meanwhile
+    s = ledra::fetch(contacts, CON::PRIMARYKEY);
+    if (s.code == ledra::kRecordNotAvailable) {
+      s = ledra::Status::Ok();  // deleted meanwhile
+      continue;
+    }
+    if (!s.ok()) break;
     contacts.buffer().setNumber(CON::KODE_GRUP, changes[i].second);
     s = contacts.change();
   }
-  const ledra::Status flushed = contacts.flush();
-  return s.ok() ? flushed : s;
+  if (s.ok()) s = contacts.flush();
+  // All or nothing: a failed change or commit keeps none of the set.
+  if (!s.ok()) (void)contacts.rollback();
+  return s;
 }
 
 ledra::Status deleteGroup(std::int64_t code) {

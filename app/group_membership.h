@@ -17,7 +17,8 @@ namespace tirva {
 std::vector<std::int64_t> membersOf(std::int64_t code);
 
 // (CON:NO, new group code) pairs applied in order in one batch; contacts
-// deleted meanwhile are skipped.
+// deleted meanwhile are skipped. On any failure the batch is rolled back:
+// the stored membership stays exactly as it was.
 using GroupChanges = std::vector<std::pair<std::int64_t, std::int64_t>>;
 ledra::Status changeGroups(const GroupChanges& changes);
 

@@ -15,6 +15,7 @@
 #include "framework/procedure.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
+#include "framework/row_opener.h"
 #include "ledra/module.h"
 #include "text/ascii.h"
 #include "group_membership.h"
@@ -69,7 +70,7 @@ class GroupList : public QDialog {
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     resize(600, 420);
-    connect(list_, &QAbstractItemView::doubleClicked, this, [this] { edit(); });
+    framework::onRowOpened(list_, [this] { edit(); });
     filter->setFocus();
   }
 

@@ -48,7 +48,8 @@ class ImportWindow : public QDialog {
     auto* pathLabel = new QLabel(QStringLiteral(" Letak &File CSV : "), this);
     path_ = new QLineEdit(this);
     path_->setObjectName("LOC:STR_PATH_FILE");
-    path_->setMaxLength(static_cast<int>(glo::CONTACT_CSV.maxChars()));
+    // No length limit: a longer path is refused whole with its reason when
+    // the import starts, never cut into the name of another file.
     pathLabel->setBuddy(path_);
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(path_, 1);

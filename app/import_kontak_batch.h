@@ -3,16 +3,16 @@
 //
 // begin() starts the bulk write and takes the next CON:NO (highest + 1)
 // once: the bulk write holds the file's write lock, so no other process
-// takes numbers meanwhile. Every change is noted, so rollBack() can undo it
-// inside the same bulk write before ending it; a crash before commit()
-// keeps none of it either (the bulk write is never committed).
+// takes numbers meanwhile. rollBack() gives the bulk write up through the
+// record store's own rollback, as does a commit() that fails; a crash
+// before commit() keeps none of it either (the bulk write is never
+// committed).
 //
 // CONTACT must be open through its access object. Qt-free.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "ledra/record_errors.h"
 
@@ -39,22 +39,14 @@ class ContactImportBatch {
   // Replaces the found contact's name, address and group.
   [[nodiscard]] ledra::Status replaceFound(const std::string& nama, const std::string& alamat,
                                            std::int64_t groupCode);
+  // Ends the bulk write keeping every change; when that fails, none.
   [[nodiscard]] ledra::Status commit();
-  // Undoes every change, then ends the bulk write. Returns the first failure.
+  // Ends the bulk write keeping none of its changes.
   [[nodiscard]] ledra::Status rollBack();
 
  private:
-  struct Replaced {
-    std::int64_t no;
-    std::string nama, alamat;
-    std::int64_t groupCode;
-  };
-  bool readByNo(std::int64_t no);
-
   ledra::FileManager& contacts_;
   std::int64_t nextNo_ = 1;
-  std::vector<std::int64_t> added_;
-  std::vector<Replaced> replaced_;
 };
 
 }  // namespace tirva

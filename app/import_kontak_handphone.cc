@@ -98,7 +98,7 @@ class PhoneImportWindow : public QDialog {
                       QString::fromStdString(read.reason));
       return;
     }
-    if (added.stopped) {
+    if (read.kind == PhoneBookRead::Stopped || added.stopped) {
       state_->setText(QStringLiteral("Dibatalkan."));
       framework::inform(QStringLiteral("Pengambilan kontak dibatalkan. Data kontak tidak diubah."));
       return;

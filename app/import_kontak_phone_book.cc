@@ -20,8 +20,7 @@ PhoneBookRead readPhoneBooks(PhoneConnection& connection, const PhoneBookProgres
   for (const auto& [memory, shown] : {std::pair{"SM", "SIM"}, std::pair{"ME", "memori handphone"}}) {
     const std::string what = std::string("Membaca buku telepon ") + shown + "...";
     if (progress && !progress(what, 0, 0)) {
-      out.kind = PhoneBookRead::Failed;
-      out.reason = "dibatalkan";
+      out.kind = PhoneBookRead::Stopped;
       return out;
     }
     if (phone.phonebookRefresh(memory).text == "0") {
@@ -38,8 +37,7 @@ PhoneBookRead readPhoneBooks(PhoneConnection& connection, const PhoneBookProgres
     for (long i = 1; i <= count; ++i) {
       out.entries.push_back({phone.phonebookName(i), phone.phonebookNumber(i)});
       if (progress && !progress(what, i, count)) {
-        out.kind = PhoneBookRead::Failed;
-        out.reason = "dibatalkan";
+        out.kind = PhoneBookRead::Stopped;
         out.entries.clear();
         return out;
       }

@@ -35,7 +35,7 @@ struct PhoneBookEntry {
 };
 
 struct PhoneBookRead {
-  enum Kind { Read, NoPhoneBook, Failed } kind = Read;
+  enum Kind { Read, NoPhoneBook, Failed, Stopped } kind = Read;  // Stopped: the person pressed Esc
   std::vector<PhoneBookEntry> entries;  // SIM entries first
   std::string reason;                   // Failed: the component's error code and description
 };

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "framework/commands.h"
 #include "framework/error_display.h"
@@ -34,6 +36,38 @@ using ledra::FileId;
 namespace DBS = ledra::DBS;
 
 enum SheetTab { kDateTab, kNumberTab };
+
+// Runs `locate` when the person ends the entry with Enter or Tab; a Tab is
+// held back while `locate` refuses what was typed, so the entry keeps the
+// focus. Leaving the entry any other way (Esc, a click elsewhere) checks
+// nothing, so the person is never kept in it.
+class LocateOnEnterOrTab : public QObject {
+ public:
+  LocateOnEnterOrTab(QLineEdit* entry, std::function<bool()> locate)
+      : QObject(entry), entry_(entry), locate_(std::move(locate)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != entry_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        locate_();
+        return true;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        return !locate_();
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QLineEdit* entry_;
+  std::function<bool()> locate_;
+};
 
 std::vector<Column> databaseColumns() {
   return {
@@ -123,7 +157,7 @@ class DatabaseWindow : public QDialog {
     resize(720, 520);
 
     connect(list_, &framework::RecordListView::currentRecordChanged, this, [this] { showText(); });
-    connect(date_, &QLineEdit::editingFinished, this, [this] { locateDate(); });
+    date_->installEventFilter(new LocateOnEnterOrTab(date_, [this] { return locateDate(); }));
     connect(sheet_, &QTabWidget::currentChanged, this, [this](int tab) { tabChosen(tab); });
     if (model_->rowCount() > 0) list_->selectRow(0);
     showText();
@@ -157,17 +191,18 @@ class DatabaseWindow : public QDialog {
     showText();
   }
 
-  // Selects the first SMS of the typed date, or of the next older date.
-  void locateDate() {
+  // Selects the first SMS of the typed date, or of the next older date;
+  // false (with the message shown) for a date it cannot read.
+  bool locateDate() {
     const QString typed = date_->text().trimmed();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty()) return true;
     const std::optional<std::int32_t> date = typedDate(typed);
     if (!date) {
       framework::inform(QStringLiteral("Tanggal tidak dikenal.\nTulis tanggal sebagai hari-bulan-tahun, misalnya "
                                        "25-03-2010."));
       date_->setFocus();
       date_->selectAll();
-      return;
+      return false;
     }
     // The locator works in the date order, newest first.
     model_->setOrder({});
@@ -186,6 +221,7 @@ class DatabaseWindow : public QDialog {
     } else if (low > 0) {
       list_->selectRow(low - 1);  // nothing that old: the oldest SMS
     }
+    return true;
   }
 
   void reply() {

@@ -187,7 +187,8 @@ void Sync::clearPhone(int n, int failed, SyncOutcome& outcome) {
     ui_.setStatusText("");
     return;
   }
-  ledra::setActivity(ledra::Activity::Idle);
+  // The marker stays: the second pass of "Keduanya" may still talk to the
+  // phone, and the routine's scope clears it when it ends.
   ui_.setStatusText(kClearFailed);
   ui_.writeLog(std::string(kRoutine) + "InboxClear() gagal. return " + cleared.text);
   ui_.writeLog(std::to_string(phone_.lastErrorCode()) + " " + phone_.lastErrorDescription());

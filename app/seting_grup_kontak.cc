@@ -91,21 +91,26 @@ class MembersWindow : public QDialog {
  private:
   ledra::FileManager& members() { return ledra::access(FileId::CONTACT_TMP); }
 
-  // The group's members as stored, into the emptied working copy.
+  // The group's members as stored, into the emptied working copy. A copy
+  // that could not be made whole is noted: "&Simpan" then refuses, since
+  // saving it would release the members it lacks.
   void copyMembers() {
     ledra::FileManager& tmp = members();
-    (void)tmp.empty();
+    copied_ = tmp.empty();
+    if (copied_.ok()) copied_ = tmp.beginBatch();
+    if (!copied_.ok()) return;
     ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
     contacts.buffer().blank();
     contacts.buffer().setNumber(CON::KODE_GRUP, code_);
-    if (!tmp.beginBatch().ok()) return;
     if (contacts.positionKeyValue(CON::IKODE_GRUP).ok()) {
       while (contacts.next().ok() && contacts.buffer().number(CON::KODE_GRUP) == code_) {
         copyRow(contacts.buffer());
-        if (!tmp.add().ok()) break;
+        copied_ = tmp.add();
+        if (!copied_.ok()) break;
       }
     }
-    (void)tmp.flush();
+    const ledra::Status flushed = tmp.flush();
+    if (copied_.ok()) copied_ = flushed;
   }
 
   void copyRow(const ledra::RecordBuffer& contact) {
@@ -173,23 +178,27 @@ class MembersWindow : public QDialog {
   }
 
   // The stored membership becomes the working copy's, in one batch: a crash
-  // in the middle leaves the old membership whole.
+  // or a failure in the middle leaves the old membership whole. A working
+  // copy that was not made whole or cannot be read is refused with the
+  // store's error; the stored membership stays as it was.
   void save() {
+    if (!copied_.ok()) return framework::warnStoreError(copied_);
     GroupChanges changes;
     for (std::int64_t no : membersOf(code_)) changes.emplace_back(no, 0);
     ledra::FileManager& tmp = members();
-    if (tmp.positionStart().ok()) {
-      while (tmp.next().ok()) changes.emplace_back(tmp.buffer().number(CONTMP::NO), code_);
+    ledra::Status s = tmp.positionStart();
+    while (s.ok()) {
+      s = tmp.next();
+      if (s.ok()) changes.emplace_back(tmp.buffer().number(CONTMP::NO), code_);
     }
-    const ledra::Status s = changeGroups(changes);
-    if (!s.ok()) {
-      framework::warnStoreError(s);
-      return;
-    }
+    if (s.code != ledra::kRecordNotAvailable) return framework::warnStoreError(s);
+    s = changeGroups(changes);
+    if (!s.ok()) return framework::warnStoreError(s);
     framework::inform(QStringLiteral("Data telah disimpan."));
   }
 
   std::int32_t code_;
+  ledra::Status copied_;  // how the working copy was made
   framework::RecordListModel* model_;
   framework::RecordListView* list_;
   QLabel* count_;

@@ -9,6 +9,7 @@
 #include "framework/clipboard.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
+#include "framework/row_opener.h"
 #include "ledra/module.h"
 #include "delivery_reports.h"
 #include "quira/detil_sms.h"
@@ -131,14 +132,14 @@ void WindowUtama::buildLists() {
         return std::nullopt;
       });
 
-  connect(lists_[static_cast<int>(Tab::Contact)], &QAbstractItemView::doubleClicked, this, [this] { editContact(); });
-  // A double click on a message shows it whole (a draft opens for editing).
+  // A double click or Enter on a row: a contact opens in its form, a
+  // message shows whole, a draft opens for editing.
+  framework::onRowOpened(lists_[static_cast<int>(Tab::Contact)], [this] { editContact(); });
   for (Tab tab : {Tab::Inbox, Tab::SentItem, Tab::Trash, Tab::Outbox}) {
     framework::RecordListView* view = lists_[static_cast<int>(tab)];
-    connect(view, &QAbstractItemView::doubleClicked, this, [view, tab] { showMessage(view, folderFile(tab)); });
+    framework::onRowOpened(view, [view, tab] { showMessage(view, folderFile(tab)); });
   }
-  // Double-click or Enter in the draft list edits the draft.
-  connect(lists_[static_cast<int>(Tab::Draft)], &QAbstractItemView::activated, this, [this] { editDraft(); });
+  framework::onRowOpened(lists_[static_cast<int>(Tab::Draft)], [this] { editDraft(); });
 
   // The inbox's right-click menu, only on a message.
   framework::RecordListView* inbox = lists_[static_cast<int>(Tab::Inbox)];

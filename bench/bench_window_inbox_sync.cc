@@ -128,7 +128,7 @@ void makeProgramFolder(const fs::path& dir, const fs::path& link) {
   for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
            {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"}, {"STOPBITS", "1"},
            {"SIMPIN", ""}, {"HPSSMSINBX", "T"}, {"WARNEMPTY", "T"}})
-    fenum::UPDATE_KONFIGURASI(value, key);
+    (void)fenum::UPDATE_KONFIGURASI(value, key);
 }
 
 std::unique_ptr<tirva::WindowUtama> openWindow() {

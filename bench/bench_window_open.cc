@@ -67,7 +67,7 @@ void makeFolder(const std::filesystem::path& dir, long contacts, long messages, 
   if (!ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok()) std::abort();
   for (auto [k, v] : std::vector<std::pair<const char*, const char*>>{
            {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"}, {"STOPBITS", "1"}})
-    fenum::UPDATE_KONFIGURASI(v, k);
+    (void)fenum::UPDATE_KONFIGURASI(v, k);
 
   ledra::FileManager& c = ledra::access(ledra::FileId::CONTACT);
   (void)c.open();

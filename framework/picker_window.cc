@@ -12,6 +12,7 @@
 #include "framework/open_files.h"
 #include "framework/procedure.h"
 #include "framework/record_list_view.h"
+#include "framework/row_opener.h"
 #include "framework/tab_keys.h"
 #include "ledra/module.h"
 
@@ -73,7 +74,7 @@ PickerWindow::PickerWindow(const PickerSpec& spec, QWidget* parent) : QDialog(pa
   resize(560, 420);
 
   connect(sheet_, &QTabWidget::currentChanged, this, [this](int tab) { tabChosen(tab); });
-  connect(list_, &QAbstractItemView::doubleClicked, this, [this] { choose(); });
+  onRowOpened(list_, [this] { choose(); });
   setTabOrder(entries_.front(), list_);
   setTabOrder(list_, made[0]);
   setTabOrder(made[0], made[1]);

@@ -13,6 +13,9 @@ RecordListView::RecordListView(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the list for the next control, as in every other control; a
+  // table would move between its cells and keep the keyboard in it.
+  setTabKeyNavigation(false);
   setWordWrap(false);
   setSortingEnabled(false);  // header clicks are handled here, not by QTableView
   verticalHeader()->hide();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "collation.h"
 #include "driver.h"
 #include "sql.h"
 
@@ -34,6 +35,12 @@ std::string likeLiteral(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+// The column folded as the key order folds letters (not only ASCII, as LIKE
+// would), for matching a folded text inside it.
+std::string foldedColumn(const FieldDecl& f) {
+  return std::string(kFoldFunctionName) + "(" + quoteIdentifier(f.column) + ")";
 }
 
 // Runs a "SELECT count(*) ..." statement; `n` is set only when it answers.
@@ -61,8 +68,8 @@ std::string whereClause(const FileDecl& d, const BrowseFilter& filter, const std
                         std::vector<SqlValue>& params) {
   std::vector<std::string> parts;
   if (filter.field >= 0 && filter.field < static_cast<int>(d.fields.size()) && !filter.text.empty()) {
-    parts.push_back(quoteIdentifier(d.fields[filter.field].column) + " LIKE ? ESCAPE '\\'");
-    const std::string lit = likeLiteral(filter.text);
+    parts.push_back(foldedColumn(d.fields[filter.field]) + " LIKE ? ESCAPE '\\'");
+    const std::string lit = likeLiteral(foldForMatch(filter.text));
     params.emplace_back(filter.match == BrowseFilter::Match::Contains ? "%" + lit + "%" : lit + "%");
   }
   if (!extra.empty()) parts.push_back(extra);
@@ -198,9 +205,9 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
     return Status::Error(kNotSupported, errorText(kNotSupported));
   std::vector<SqlValue> params;
   std::string sql = "SELECT rowid FROM " + quoteIdentifier(d.table) +
-                    whereClause(d, filter_, quoteIdentifier(d.fields[field].column) + " LIKE ? ESCAPE '\\'", params) +
+                    whereClause(d, filter_, foldedColumn(d.fields[field]) + " LIKE ? ESCAPE '\\'", params) +
                     orderByClause(d, order_) + " LIMIT 1";
-  params.emplace_back(likeLiteral(text) + "%");
+  params.emplace_back(likeLiteral(foldForMatch(text)) + "%");
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   Statement st(c.open.db, sql);
   if (!st.ok()) return st.error();

@@ -63,9 +63,48 @@ std::size_t commonStart(std::string_view a, std::string_view b) {
   return k;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+  if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = sqlite3_value_text(argv[0]);
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const std::string folded = foldForMatch({reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes)});
+  sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
+std::string foldForMatch(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = decode(s, i);
+    if (i - start == 1) {
+      out += s[start];  // an invalid byte stays as it is
+    } else {
+      text::appendUtf8(out, fold(c));
+    }
+  }
+  return out;
+}
+
 int compareNoCase(std::string_view a, std::string_view b) {
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
   std::size_t i = commonStart(a, b), j = i;
   while (i < a.size() && j < b.size()) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
@@ -87,7 +126,10 @@ int compareNoCase(std::string_view a, std::string_view b) {
 }
 
 int registerCollation(sqlite3* db) {
-  return sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collate, nullptr);
+  const int rc = sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collate, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_create_function_v2(db, kFoldFunctionName, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    foldFunction, nullptr, nullptr, nullptr);
 }
 
 }  // namespace ledra

@@ -50,6 +50,8 @@ class Driver {
   virtual Status empty() = 0;
   virtual Status beginBatch() = 0;
   virtual Status flush() = 0;
+  // Gives up the batch begun: none of its writes reach the file.
+  virtual Status rollback() { return Status::Error(kNotSupported, errorText(kNotSupported)); }
   virtual Status count(long& records) = 0;
 };
 

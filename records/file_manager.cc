@@ -182,6 +182,7 @@ Status FileManager::remove() { return run([&] { return driver_->remove(); }); }
 Status FileManager::empty() { return run([&] { return driver_->empty(); }); }
 Status FileManager::beginBatch() { return run([&] { return driver_->beginBatch(); }); }
 Status FileManager::flush() { return run([&] { return driver_->flush(); }); }
+Status FileManager::rollback() { return run([&] { return driver_->rollback(); }); }
 Status FileManager::count(long& records) { return run([&] { return driver_->count(records); }); }
 
 }  // namespace ledra

@@ -1,5 +1,8 @@
 #include "ledra/numbering.h"
 
+#include <string_view>
+
+#include "collation.h"
 #include "text/ascii.h"
 
 namespace ledra {
@@ -21,9 +24,15 @@ std::optional<std::int64_t> after(const Status& read, const RecordBuffer& record
   return std::nullopt;
 }
 
+// Key texts compare as the key order does: trailing blanks never count,
+// and a key that ignores case folds letters like its collation.
 bool sameText(const std::string& a, const std::string& b, bool ignoreCase) {
-  if (!ignoreCase) return a == b;
-  return text::equalsNoCase(text::trim(a), text::trim(b));
+  if (!ignoreCase) {
+    const std::size_t ea = a.find_last_not_of(' '), eb = b.find_last_not_of(' ');
+    return std::string_view(a).substr(0, ea == std::string::npos ? 0 : ea + 1) ==
+           std::string_view(b).substr(0, eb == std::string::npos ? 0 : eb + 1);
+  }
+  return compareNoCase(text::trim(a), text::trim(b)) == 0;
 }
 
 }  // namespace

@@ -204,6 +204,27 @@ class StoreDriver final : public Driver {
     return Status::Ok();
   }
 
+  // Also after a failed COMMIT (a full disk), which leaves the transaction
+  // open: it ends here without a trace.
+  Status rollback() override {
+    if (!db_) return notOpen();
+    std::lock_guard<std::recursive_mutex> g(db_->mutex);
+    if (!db_->inBatch) return Status::Ok();
+    cursor_.stop();
+    cursor_.forgetLastRead();
+    Status s = Status::Ok();
+    if (!sqlite3_get_autocommit(db_->db)) {
+      const int rc = exec(db_->db, "ROLLBACK");
+      if (rc != SQLITE_OK) s = sqliteStatus(db_->db, rc);
+    }
+    setBatchCache(false);
+    db_->inBatch = false;
+    db_->scrubAfterCommit = false;
+    batchOwner_ = false;
+    db_->generation++;  // lists read again
+    return s;
+  }
+
   Status count(long& records) override {
     if (!db_) return notOpen();
     std::lock_guard<std::recursive_mutex> g(db_->mutex);

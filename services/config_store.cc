@@ -117,26 +117,31 @@ std::string GET_KONFIGURASI(std::string_view key) {
   return result;
 }
 
-void UPDATE_KONFIGURASI(std::string_view value, std::string_view key) {
+ledra::Status UPDATE_KONFIGURASI(std::string_view value, std::string_view key) {
   const std::string workKey = workingKey(key);
   const std::string_view workValue = text::cutToChars(value, kValueChars);
   ledra::FileManager& config = ledra::access(ledra::FileId::CONFIG);
-  if (!openConfig(config)) return;
+  if (!openConfig(config)) return ledra::Status::Error(ledra::kFileNotOpen, ledra::errorText(ledra::kFileNotOpen));
   // One transaction: the lookup and the write see the same file, and the
-  // flush makes the change durable before the call returns.
-  (void)config.beginBatch();
-  ledra::RecordBuffer& rec = config.buffer();
-  if (locate(config, workKey)) {
-    rec.setText(ledra::CONF::ID_VALUE, workValue);
-    (void)config.change();
-  } else {
-    rec.blank();
-    rec.setText(ledra::CONF::ID_CON, workKey);
-    rec.setText(ledra::CONF::ID_VALUE, workValue);
-    (void)config.add();
+  // commit makes the change durable before the call returns; a failed write
+  // or commit keeps nothing of it.
+  ledra::Status s = config.beginBatch();
+  if (s.ok()) {
+    ledra::RecordBuffer& rec = config.buffer();
+    if (locate(config, workKey)) {
+      rec.setText(ledra::CONF::ID_VALUE, workValue);
+      s = config.change();
+    } else {
+      rec.blank();
+      rec.setText(ledra::CONF::ID_CON, workKey);
+      rec.setText(ledra::CONF::ID_VALUE, workValue);
+      s = config.add();
+    }
   }
-  (void)config.flush();
+  if (s.ok()) s = config.flush();
+  if (!s.ok()) (void)config.rollback();
   (void)config.close();
+  return s;
 }
 
 void setGlobal(const Setting& setting, std::string_view value) {

@@ -7,6 +7,7 @@
 
 #include "fenum/windows.h"
 #include "framework/clipboard.h"
+#include "framework/commands.h"
 #include "framework/fonts.h"
 #include "framework/procedure.h"
 
@@ -33,7 +34,7 @@ class PhoneInfoDialog : public QDialog {
     keluar->setObjectName("KELUAR");
     auto* copy = new QPushButton("&Copy", this);
     copy->setObjectName("COPY");
-    for (QPushButton* b : {keluar, copy}) b->setAutoDefault(false);
+    for (QPushButton* b : {keluar, copy}) framework::pressOnEnter(b);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,8 @@
-// KONFIGURASI: the settings window "Konfigurasi". It reads the settings when
-// it opens, checks them on "&Simpan", writes every key and puts each value
-// into its global in the same step, so the change takes effect at once.
+// KONFIGURASI: the settings window "Konfigurasi". Each control is bound to
+// its setting once (fenum/setting_binding.h): the bindings read the settings
+// when it opens; "&Simpan" checks them, then writes every key and puts each
+// value into its global in the same step, so the change takes effect at
+// once, and closes only when every key is on disk.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,13 +17,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
+#include "fenum/setting_binding.h"
 #include "fenum/windows.h"
 #include "konfigurasi_laporan.h"
 #include "framework/commands.h"
+#include "framework/error_display.h"
 #include "framework/message.h"
 #include "framework/procedure.h"
 #include "framework/sound.h"
@@ -53,28 +58,6 @@ std::string s(const QString& q) { return q.toStdString(); }
 QString withoutTrailingBlanks(QString text) {
   while (text.endsWith(' ')) text.chop(1);
   return text;
-}
-
-// Selects the entry whose stored value is `value`. A value the list does not
-// hold (a device path written into "config.dat" by hand, an unusual speed) is
-// added as an entry of its own, so that saving keeps it; an empty value
-// leaves the list without a choice.
-void selectValue(QComboBox* list, const QString& value) {
-  if (value.isEmpty()) {
-    list->setCurrentIndex(-1);
-    return;
-  }
-  int at = list->findData(value);
-  if (at < 0) {
-    list->addItem(value, value);
-    at = list->count() - 1;
-  }
-  list->setCurrentIndex(at);
-}
-
-// The stored value of the chosen entry; `none` when nothing is chosen.
-QString chosenValue(const QComboBox* list, const QString& none) {
-  return list->currentIndex() < 0 ? none : list->currentData().toString();
 }
 
 QComboBox* dropDown(QWidget* parent, const char* name) {
@@ -124,19 +107,20 @@ class KonfigurasiDialog : public QDialog {
     pinPage_ = pinTab();
     sheet_->addTab(pinPage_, " PIN");
     sheet_->addTab(otherTab(), " Lain-lain");
-    sheet_->addTab(reports_ = new ReportTab, " Laporan");
+    sheet_->addTab(new ReportTab(bindings_), " Laporan");
+    bindPin();  // written last, after the other tabs' settings
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto made = framework::addButtons(buttons, this,
                                             {{"SIMPAN", "&Simpan", {}, [this] { save(); }},
                                              {"KELUAR", "&Keluar", {}, [this] { reject(); }}});
-    made[0]->setDefault(true);  // Enter in a field saves
+    framework::setDefaultButton(made[0]);  // Enter in an entry saves
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sheet_);
     layout->addLayout(buttons);
 
-    load();
+    bindings_.load();
     react();
   }
 
@@ -156,15 +140,16 @@ class KonfigurasiDialog : public QDialog {
     for (const char* d : kDataBits) dataBits_->addItem(d, QString(d));
     parity_ = dropDown(page, "STR_PARITY");
     for (const ParityName& p : kParities) parity_->addItem(p.text, QString(p.letter));
-    stopBits_ = dropDown(page, "STOPBITS");
-    for (const char* b : kStopBits) stopBits_->addItem(b, QString(b));
+    auto* stopBits = dropDown(page, "STOPBITS");
+    for (const char* b : kStopBits) stopBits->addItem(b, QString(b));
+    bindConnection(stopBits);
 
     auto* form = new QFormLayout(page);
     form->addRow(labelFor(port_, "Port :"), port_);
     form->addRow(labelFor(baud_, "Baud Rate :"), baud_);
     form->addRow(labelFor(dataBits_, "Data Bits :"), dataBits_);
     form->addRow(labelFor(parity_, "Parity : "), parity_);
-    form->addRow(labelFor(stopBits_, "Stop Bits :"), stopBits_);
+    form->addRow(labelFor(stopBits, "Stop Bits :"), stopBits);
     auto* note = new QLabel(
         "Pengaturan port berlaku saat sambungan ke handphone dibuka berikutnya. "
         "COM1, COM2, ... menunjuk ke perangkat di bagian [Ports] file Tirva.INI, "
@@ -182,12 +167,16 @@ class KonfigurasiDialog : public QDialog {
     password_ = secretEntry(page, "PASSWORD", 10);
     confirmation_ = secretEntry(page, "KONFIRMASI_PASSWORD", 10);
     for (QLineEdit* e : {password_, confirmation_}) e->setToolTip("Maksimal 10 karakter");
-    useCtrlL_ = checkBox(page, "USECTRLL", " Gunakan tombol Ctrl+L untuk mengunci program");
+    auto* useCtrlL = checkBox(page, "USECTRLL", " Gunakan tombol Ctrl+L untuk mengunci program");
     auto* form = new QFormLayout(page);
     form->addRow(protection_);
     form->addRow(labelFor(password_, "Password : "), password_);
     form->addRow(labelFor(confirmation_, "Konfirmasi :"), confirmation_);
-    form->addRow(useCtrlL_);
+    form->addRow(useCtrlL);
+    bindings_.bind(protection_, keys::PROTEKPWD);
+    bindings_.bind(useCtrlL, keys::USECTRLL);
+    bindings_.bind(keys::PWD, [this](const std::string& stored) { showPasswordSet(stored); },
+                   [this] { return passwordToStore(); });
     return page;
   }
 
@@ -202,6 +191,11 @@ class KonfigurasiDialog : public QDialog {
     layout->addWidget(labelFor(emptyInbox_, "Saat keluar dari program :"));
     for (QCheckBox* b : {emptyInbox_, emptySent_, emptyDraft_, emptyTrash_, warnEmpty_}) layout->addWidget(b);
     layout->addStretch();
+    bindings_.bind(emptyInbox_, keys::EMPTYINBOX);
+    bindings_.bind(emptySent_, keys::EMPTYSENT);
+    bindings_.bind(emptyDraft_, keys::EMPTYDRAFT);
+    bindings_.bind(emptyTrash_, keys::EMPTYTRASH);
+    bindings_.bind(warnEmpty_, keys::WARNEMPTY);
     return page;
   }
 
@@ -213,21 +207,24 @@ class KonfigurasiDialog : public QDialog {
     layout->addWidget(soundSent_);
     layout->addWidget(soundFailed_);
     layout->addStretch();
+    bindings_.bind(soundSent_, keys::WAVSMSOK);
+    bindings_.bind(soundFailed_, keys::WAVSMSGL);
     return page;
   }
 
   QWidget* cipherTab() {
     auto* page = new QWidget;
-    keyWord_ = new QLineEdit(page);
-    keyWord_->setObjectName("KATA_KUNCI");
-    keyWord_->setMaxLength(30);
+    auto* keyWord = new QLineEdit(page);
+    keyWord->setObjectName("KATA_KUNCI");
+    keyWord->setMaxLength(30);
     // Hidden on the screen until the person edits it.
-    keyWord_->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-    keyWord_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    keyWord->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    keyWord->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(labelFor(keyWord_, "Kata kunci untuk Enkripsi SMS :"));
-    layout->addWidget(keyWord_);
+    layout->addWidget(labelFor(keyWord, "Kata kunci untuk Enkripsi SMS :"));
+    layout->addWidget(keyWord);
     layout->addStretch();
+    bindings_.bind(keyWord, keys::ENKRIPSISMS);
     return page;
   }
 
@@ -251,7 +248,7 @@ class KonfigurasiDialog : public QDialog {
 
   QWidget* otherTab() {
     auto* page = new QWidget;
-    escMinimize_ = checkBox(page, "ESCMINIMIZE", " Minimize program jika ditekan tombol Escape (Esc)");
+    auto* escMinimize = checkBox(page, "ESCMINIMIZE", " Minimize program jika ditekan tombol Escape (Esc)");
     deleteOnPhone_ = checkBox(page, "HAPUS_INBOX_HP_SINKRON", " Hapus SMS di inbox handphone ketika ");
     auto* prompt = labelFor(deleteOnPhone_, "melakukan sinkronisasi");
     auto* line = new QHBoxLayout;
@@ -260,59 +257,69 @@ class KonfigurasiDialog : public QDialog {
     line->addWidget(prompt);
     line->addStretch();
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(escMinimize_);
+    layout->addWidget(escMinimize);
     layout->addLayout(line);
     layout->addStretch();
+    bindings_.bind(escMinimize, keys::ESCMIN);
+    bindings_.bind(deleteOnPhone_, keys::HPSSMSINBX);
     return page;
   }
 
-  static void loadCheck(QCheckBox* box, const Setting& setting) { box->setChecked(GET_KONFIGURASI(setting) == "Y"); }
-  static std::string checkValue(const QCheckBox* box, const Setting& setting) {
-    return box->isChecked() ? "Y" : std::string(setting.offText());
+  // The serial settings as the window holds them: unreadable numbers are 0,
+  // shown as no choice and saved as "0" (the data bits are one byte); an
+  // unknown parity letter leaves the list empty and saving keeps the letter.
+  void bindConnection(QComboBox* stopBits) {
+    bindings_.bind(
+        keys::COMPORT, [this](const std::string& stored) { selectValue(port_, q(stored)); },
+        [this] { return port_->currentIndex() < 0 ? std::string() : s(port_->currentData().toString().trimmed()); });
+    bindNumber(baud_, keys::BAUDRATE, loadedBaud_, 0);
+    bindNumber(dataBits_, keys::DATABITS, loadedDataBits_, 0xFF);
+    bindings_.bind(stopBits, keys::STOPBITS);
+    bindings_.bind(
+        keys::PARITY,
+        [this](const std::string& stored) {
+          loadedParity_ = q(stored);
+          parity_->setCurrentIndex(loadedParity_.isEmpty() ? -1 : parity_->findData(loadedParity_));
+        },
+        [this] { return s(parity_->currentIndex() < 0 ? loadedParity_ : parity_->currentData().toString()); });
+  }
+  void bindNumber(QComboBox* list, const Setting& setting, std::int64_t& loaded, std::int64_t mask) {
+    bindings_.bind(
+        setting,
+        [list, &loaded, mask](const std::string& stored) {
+          loaded = mask ? storedNumber(stored) & mask : storedNumber(stored);
+          selectValue(list, loaded == 0 ? QString() : QString::number(loaded));
+        },
+        [list, &loaded] {
+          return s(list->currentIndex() < 0 ? QString::number(loaded) : list->currentData().toString());
+        });
   }
 
-  void load() {
-    selectValue(port_, q(GET_KONFIGURASI(keys::COMPORT)));
-    // Numbers as the window holds them: unreadable text is 0, shown as no
-    // choice and saved as "0"; the data bits are one byte.
-    loadedBaud_ = storedNumber(GET_KONFIGURASI(keys::BAUDRATE));
-    loadedDataBits_ = storedNumber(GET_KONFIGURASI(keys::DATABITS)) & 0xFF;
-    selectValue(baud_, loadedBaud_ == 0 ? QString() : QString::number(loadedBaud_));
-    selectValue(dataBits_, loadedDataBits_ == 0 ? QString() : QString::number(loadedDataBits_));
-    selectValue(stopBits_, q(GET_KONFIGURASI(keys::STOPBITS)));
-    // An unknown letter leaves the list empty; saving then keeps the letter.
-    loadedParity_ = q(GET_KONFIGURASI(keys::PARITY));
-    parity_->setCurrentIndex(loadedParity_.isEmpty() ? -1 : parity_->findData(loadedParity_));
+  // The PIN shown is the one in use (GLO:SIM_PIN), not the stored one; the
+  // first radio saves it empty.
+  void bindPin() {
+    bindings_.bind(
+        keys::SIMPIN,
+        [this](const std::string&) {
+          const std::string pin = ledra::glo::SIM_PIN.value();
+          const bool hasPin = pin.find_first_not_of(' ') != std::string::npos;
+          (hasPin ? pinOn_ : pinOff_)->setChecked(true);
+          pin_->setText(hasPin ? q(pin) : QString());
+        },
+        [this] { return pinOn_->isChecked() ? s(pin_->text()) : std::string(); });
+  }
 
-    loadCheck(protection_, keys::PROTEKPWD);
-    loadCheck(useCtrlL_, keys::USECTRLL);
-    storedPassword_ = GET_KONFIGURASI(keys::PWD);
+  // A random stand-in shows that a password is set without revealing
+  // anything of it; untouched fields keep the stored one.
+  void showPasswordSet(const std::string& stored) {
+    storedPassword_ = stored;
     if (!storedPassword_.empty()) {
-      // A random stand-in shows that a password is set without revealing
-      // anything of it; untouched fields keep the stored one.
       placeholder_ = QString::number(QRandomGenerator::system()->generate64(), 36).left(10);
       password_->setText(placeholder_);
       confirmation_->setText(placeholder_);
     }
     password_->setModified(false);
     confirmation_->setModified(false);
-
-    loadCheck(emptyInbox_, keys::EMPTYINBOX);
-    loadCheck(emptySent_, keys::EMPTYSENT);
-    loadCheck(emptyDraft_, keys::EMPTYDRAFT);
-    loadCheck(warnEmpty_, keys::WARNEMPTY);
-    loadCheck(emptyTrash_, keys::EMPTYTRASH);
-    loadCheck(soundSent_, keys::WAVSMSOK);
-    loadCheck(soundFailed_, keys::WAVSMSGL);
-    loadCheck(escMinimize_, keys::ESCMIN);
-    keyWord_->setText(q(GET_KONFIGURASI(keys::ENKRIPSISMS)));
-    loadCheck(deleteOnPhone_, keys::HPSSMSINBX);
-
-    // The PIN shown is the one in use (GLO:SIM_PIN), not the stored one.
-    const std::string pin = ledra::glo::SIM_PIN.value();
-    const bool hasPin = pin.find_first_not_of(' ') != std::string::npos;
-    (hasPin ? pinOn_ : pinOff_)->setChecked(true);
-    pin_->setText(hasPin ? q(pin) : QString());
   }
 
   void react() {
@@ -388,54 +395,29 @@ class KonfigurasiDialog : public QDialog {
     return hashLockPassword(s(password_->text()));
   }
 
+  // Each key is written and its global set in the same step, in the order
+  // bound; the window closes only when every key is on disk.
   void save() {
     if (!checked()) return;
-    framework::WaitCursor busy;  // hashing a new password takes a moment
-    const std::string parity =
-        parity_->currentIndex() < 0 ? s(loadedParity_) : s(parity_->currentData().toString());
-    const std::string pin = pinOn_->isChecked() ? s(pin_->text()) : std::string();
-    // Each key is written and its global set in the same step, in this order.
-    const std::pair<const Setting*, std::string> values[] = {
-        {&keys::COMPORT, s(chosenValue(port_, {}).trimmed())},
-        {&keys::BAUDRATE, s(chosenValue(baud_, QString::number(loadedBaud_)))},
-        {&keys::DATABITS, s(chosenValue(dataBits_, QString::number(loadedDataBits_)))},
-        {&keys::STOPBITS, s(chosenValue(stopBits_, {}))},
-        {&keys::PARITY, parity},
-        {&keys::PROTEKPWD, checkValue(protection_, keys::PROTEKPWD)},
-        {&keys::USECTRLL, checkValue(useCtrlL_, keys::USECTRLL)},
-        {&keys::PWD, passwordToStore()},
-        {&keys::EMPTYINBOX, checkValue(emptyInbox_, keys::EMPTYINBOX)},
-        {&keys::EMPTYSENT, checkValue(emptySent_, keys::EMPTYSENT)},
-        {&keys::EMPTYDRAFT, checkValue(emptyDraft_, keys::EMPTYDRAFT)},
-        {&keys::EMPTYTRASH, checkValue(emptyTrash_, keys::EMPTYTRASH)},
-        {&keys::WARNEMPTY, checkValue(warnEmpty_, keys::WARNEMPTY)},
-        {&keys::WAVSMSOK, checkValue(soundSent_, keys::WAVSMSOK)},
-        {&keys::WAVSMSGL, checkValue(soundFailed_, keys::WAVSMSGL)},
-        {&keys::ENKRIPSISMS, s(keyWord_->text())},
-        {&keys::ESCMIN, checkValue(escMinimize_, keys::ESCMIN)},
-        {&keys::HPSSMSINBX, checkValue(deleteOnPhone_, keys::HPSSMSINBX)},
-        {&keys::SIMPIN, pin},
-    };
-    for (const auto& [setting, value] : values) {
-      UPDATE_KONFIGURASI(value, *setting);
-      setGlobal(*setting, value);
-    }
-    reports_->save();
+    std::optional<framework::WaitCursor> busy(std::in_place);  // hashing a new password takes a moment
+    const ledra::Status saved = bindings_.save();
+    busy.reset();
+    if (!saved.ok()) return framework::warnStoreError(saved);
     accept();
   }
 
   QTabWidget* sheet_;
-  ReportTab* reports_;
   QWidget *privacyPage_, *pinPage_;
-  QComboBox *port_, *baud_, *dataBits_, *parity_, *stopBits_;
-  QCheckBox *protection_, *useCtrlL_;
+  // The controls the checks and reactions read; the bindings hold the rest.
+  QComboBox *port_, *baud_, *dataBits_, *parity_;
+  QCheckBox* protection_;
   QLineEdit *password_, *confirmation_;
   QCheckBox *emptyInbox_, *emptySent_, *emptyDraft_, *emptyTrash_, *warnEmpty_;
   QCheckBox *soundSent_, *soundFailed_;
-  QLineEdit* keyWord_;
   QRadioButton *pinOff_, *pinOn_;
   QLineEdit* pin_;
-  QCheckBox *escMinimize_, *deleteOnPhone_;
+  QCheckBox* deleteOnPhone_;
+  SettingBindings bindings_;
 
   QString loadedParity_;
   std::int64_t loadedBaud_ = 0;

@@ -1,6 +1,6 @@
 // The tab " Laporan" of the configuration window: whether every SMS sent
-// asks the network for a delivery report (setting LAPORANKIRIM). Loads the
-// setting when made; save() writes it.
+// asks the network for a delivery report (setting LAPORANKIRIM), bound
+// through the window's setting bindings.
 #pragma once
 
 #include <QWidget>
@@ -8,11 +8,14 @@
 class QCheckBox;
 
 namespace fenum {
+class SettingBindings;
+}
+
+namespace fenum {
 
 class ReportTab : public QWidget {
  public:
-  ReportTab();
-  void save() const;
+  explicit ReportTab(SettingBindings& bindings);
 
  private:
   QCheckBox* ask_;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "fenum/windows.h"
+#include "framework/commands.h"
 #include "framework/procedure.h"
 
 namespace fenum {
@@ -50,7 +51,8 @@ class ContributionDialog : public QDialog {
 
     auto* keluar = new QPushButton("&Keluar", this);
     keluar->setObjectName("KELUAR");
-    keluar->setDefault(true);
+    framework::pressOnEnter(keluar);
+    keluar->setDefault(true);  // the only command: Enter anywhere closes
     connect(keluar, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* body = new QHBoxLayout;

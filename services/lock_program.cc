@@ -9,6 +9,7 @@
 
 #include "fenum/lock_password.h"
 #include "fenum/windows.h"
+#include "framework/commands.h"
 #include "framework/message.h"
 #include "framework/procedure.h"
 #include "ledra/globals.h"
@@ -43,10 +44,8 @@ class LockDialog : public QDialog {
 
     auto* ok = new QPushButton("&OK", this);
     ok->setObjectName("OK");
-    ok->setDefault(true);  // Enter in the entry is the same as "&OK"
     auto* keluar = new QPushButton(" &Keluar", this);
     keluar->setObjectName("KELUAR");
-    keluar->setAutoDefault(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(prompt);
@@ -60,6 +59,8 @@ class LockDialog : public QDialog {
     layout->addWidget(image, 0, Qt::AlignTop);
     layout->addLayout(right);
 
+    framework::setDefaultButton(ok);  // Enter in the entry is the same as "&OK"
+    framework::pressOnEnter(keluar);
     connect(ok, &QPushButton::clicked, this, &LockDialog::check);
     connect(keluar, &QPushButton::clicked, this, &LockDialog::exitProgram);
     password_->setFocus();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "fenum/windows.h"
+#include "framework/commands.h"
 #include "framework/procedure.h"
 #include "framework/tab_keys.h"
 
@@ -69,7 +70,8 @@ class AboutDialog : public QDialog {
 
     auto* keluar = new QPushButton("&Keluar", this);
     keluar->setObjectName("KELUAR");
-    keluar->setDefault(true);
+    framework::pressOnEnter(keluar);
+    keluar->setDefault(true);  // the only command: Enter anywhere closes
     connect(keluar, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "fenum/windows.h"
+#include "framework/commands.h"
 #include "framework/fonts.h"
 #include "framework/procedure.h"
 
@@ -30,7 +31,6 @@ class TerminalDialog : public QDialog {
     auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), this);
     ok->setObjectName("OK");
     ok->setToolTip("Kirim perintah");
-    ok->setDefault(true);  // Enter in the entry sends
     answer_ = new QPlainTextEdit(this);
     answer_->setObjectName("AT_ANSWER");
     answer_->setFont(framework::fixedFont());
@@ -44,6 +44,7 @@ class TerminalDialog : public QDialog {
     layout->addWidget(ok, 0, 2);
     layout->addWidget(answer_, 1, 0, 1, 3);
 
+    framework::setDefaultButton(ok);  // Enter in the entry sends
     connect(ok, &QPushButton::clicked, this, &TerminalDialog::execute);
     command_->setFocus();
   }

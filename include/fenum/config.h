@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "ledra/globals.h"
+#include "ledra/record_errors.h"
 
 namespace fenum {
 
@@ -112,10 +113,12 @@ inline std::string GET_KONFIGURASI(const Setting& setting) { return GET_KONFIGUR
 // UPDATE_KONFIGURASI: stores `value` (cut to 254 characters, never inside a
 // character) under `key` (cut to 20 characters): changes the record when
 // the key exists, else adds one. Writing the same key twice leaves one
-// record. The write is flushed before the call returns.
-void UPDATE_KONFIGURASI(std::string_view value, std::string_view key);
-inline void UPDATE_KONFIGURASI(std::string_view value, const Setting& setting) {
-  UPDATE_KONFIGURASI(value, setting.key);
+// record. The write is on disk when the call returns ok; a failure (a full
+// disk, an unusable "config.dat") returns the store's status and leaves the
+// stored value as it was.
+ledra::Status UPDATE_KONFIGURASI(std::string_view value, std::string_view key);
+inline ledra::Status UPDATE_KONFIGURASI(std::string_view value, const Setting& setting) {
+  return UPDATE_KONFIGURASI(value, setting.key);
 }
 
 // A stored number: decimal text, blanks around it allowed; empty,

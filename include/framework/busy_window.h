@@ -1,10 +1,12 @@
 // A window busy with a long routine inside one of its command handlers
-// (synchronising, sending to many recipients): for the life of the object
-// the window shows the wait cursor, keepResponsive() lets it repaint and
-// handle timers between the routine's steps, and the user's keys and clicks
-// to it are held off, so no second command starts in the middle, except Esc,
-// which is noted (stopRequested()) for routines that can stop between steps.
-// Other windows (a message box the routine shows) get their input as usual.
+// (synchronising, sending to many recipients, an import): for the life of
+// the object the window shows the wait cursor, keepResponsive() lets it
+// repaint and handle timers between the routine's steps, and the user's
+// keys, clicks, window keys (F5, Ctrl+L) and menu items of every window open
+// when the routine began are held off, so no second command starts in the
+// middle, except Esc, which is noted (stopRequested()) for routines that
+// can stop between steps. Windows the routine opens itself (a message box)
+// get their input as usual.
 //
 //   framework::BusyWindow busy(this);
 //   for (...) { ...; busy.keepResponsive(); if (busy.stopRequested()) break; }
@@ -13,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "framework/wait_cursor.h"
 
@@ -32,7 +35,10 @@ class BusyWindow : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool held(const QWidget* window) const;
+
   QPointer<QWidget> window_;
+  std::vector<QPointer<QWidget>> held_;  // the windows open when the routine began
   BusyWindow* outer_;
   WaitCursor wait_;
   bool stop_ = false;

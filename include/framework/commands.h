@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QBoxLayout;
 class QPushButton;
 class QWidget;
@@ -29,7 +30,17 @@ struct Command {
   QKeySequence key = {};  // a window key for the same action; empty for none
 };
 
-// A button for `command` (parent `window`), with its key bound in `window`.
+// Enter (and the keypad's Enter) on the focused button presses it; every
+// button a window makes gets this, commandButton's included.
+void pressOnEnter(QAbstractButton* button);
+// `button` (already in its window) becomes the window's default: Enter
+// presses it while the focus is in an entry (a line entry, a number or date
+// entry, an editable drop-down), never while another button or a check box
+// has the focus.
+void setDefaultButton(QPushButton* button);
+
+// A button for `command` (parent `window`), with its key bound in `window`;
+// Enter presses it when it has the focus.
 QPushButton* commandButton(QWidget* window, const Command& command);
 // The buttons of `commands` added to `row` in order; returned in order.
 std::vector<QPushButton*> addButtons(QBoxLayout* row, QWidget* window, const std::vector<Command>& commands);

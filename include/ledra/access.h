@@ -93,6 +93,10 @@ class FileManager {
   Status empty();  // needs an exclusive open
   Status beginBatch();
   Status flush();
+  // Gives up the batch begun: the file stays exactly as it was before
+  // beginBatch() (the record store's own rollback). Without a batch it does
+  // nothing; files on other drivers cannot give a batch up (error 80).
+  Status rollback();
   Status count(long& records);
 
  private:

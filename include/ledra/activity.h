@@ -5,7 +5,7 @@
 //   {
 //     ledra::ActivityScope busy(ledra::Activity::ReadingInbox);
 //     ... talk to the component ...
-//   }  // GLO:AKTIFITAS is 0 again, however the routine left
+//   }  // GLO:AKTIFITAS is as before (0 after a routine of its own)
 #pragma once
 
 #include <cstdint>
@@ -25,15 +25,20 @@ enum class Activity : std::uint8_t {
 inline void setActivity(Activity a) { glo::AKTIFITAS = static_cast<std::uint8_t>(a); }
 inline Activity activity() { return static_cast<Activity>(glo::AKTIFITAS); }
 
-// Sets the marker and puts it back to Idle when the scope ends (the idle
-// probe may run again). Scopes do not nest: the marker is one byte.
+// Sets the marker and puts back what it found when the scope ends: Idle
+// after a routine of its own (the idle probe may run again), the outer
+// routine's marker after one nested in it (a send inside "Kirim Semua SMS"),
+// so a nested routine never lets the probe in while the outer one runs.
 class ActivityScope {
  public:
-  explicit ActivityScope(Activity a) { setActivity(a); }
-  ~ActivityScope() { setActivity(Activity::Idle); }
+  explicit ActivityScope(Activity a) : outer_(activity()) { setActivity(a); }
+  ~ActivityScope() { setActivity(outer_); }
   ActivityScope(const ActivityScope&) = delete;
   ActivityScope& operator=(const ActivityScope&) = delete;
   void set(Activity a) { setActivity(a); }
+
+ private:
+  Activity outer_;
 };
 
 }  // namespace ledra

@@ -65,11 +65,11 @@ class SendStep : public testing::Test {
     before_ = fs::current_path();
     fs::current_path(dir_.path());
     ASSERT_TRUE(ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok());
-    fenum::UPDATE_KONFIGURASI("COM3", "COMPORT");
-    fenum::UPDATE_KONFIGURASI("9600", "BAUDRATE");
-    fenum::UPDATE_KONFIGURASI("E", "PARITY");
-    fenum::UPDATE_KONFIGURASI("7", "DATABITS");
-    fenum::UPDATE_KONFIGURASI("2", "STOPBITS");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("COM3", "COMPORT").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("9600", "BAUDRATE").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("E", "PARITY").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("7", "DATABITS").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("2", "STOPBITS").ok());
     message_.recipients.emplace_back();
     message_.recipients.back().NO_HANDPHONE = "0812";
     message_.text = "halo";

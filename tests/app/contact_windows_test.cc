@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "framework/framework_test_support.h"
 #include "framework/record_list_view.h"
 #include "support/contact_records.h"
+#include "support/file_size_limit.h"
 #include "grup.h"
 #include "ledra/globals.h"
 #include "ledra/numbering.h"
@@ -180,6 +182,39 @@ TEST_F(ContactWindows, ChangingAContactDeletedMeanwhileDoesNothingAndStaysOpen) 
   EXPECT_TRUE(contacts().empty());
 }
 
+TEST_F(ContactWindows, EnterOnAFocusedSimpanSavesTheForm) {
+  expect("Data telah disimpan.\nMenambahkan data kontak lagi ?", framework::Icon::Question, 2);
+  runWhenModal([&](QWidget* w) {
+    typeInto(w, "LOC:NAMA", "Ani");
+    typeInto(w, "LOC:NOMOR_HANDPHONE", "62811");
+    testsupport::tabTo(w, testsupport::child<QWidget>(w, "SIMPAN"));
+    testsupport::pressOnFocused(Qt::Key_Return);
+  });
+  tirva::Update_Kontak(tirva::kAddMode, 0);
+  EXPECT_EQ(contacts(), (std::vector<Contact>{{1, "Ani", "+62811", "", 0}}));
+}
+
+TEST_F(ContactWindows, EnterOnAGroupRowOpensItAndEnterOnKeluarLeavesTheForm) {
+  addGroup(4, "Teman");
+  QString formTitle;
+  runWhenModal([&](QWidget* w) {
+    testsupport::tabTo(w, testsupport::child<QWidget>(w, "LIST"));
+    runWhenModal([&](QWidget* form) {
+      formTitle = form->windowTitle();
+      typeInto(form, "LOC:NAMA_GRUP", "Teman Lama");
+      testsupport::tabTo(form, testsupport::child<QWidget>(form, "KELUAR"));
+      testsupport::pressOnFocused(Qt::Key_Return);  // leaves without saving
+    });
+    testsupport::pressOnFocused(Qt::Key_Return);
+    w->activateWindow();  // back from the form
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    testsupport::pressOnFocused(Qt::Key_Escape);
+  });
+  tirva::Grup();
+  EXPECT_EQ(formTitle, "Mengubah Grup");
+  EXPECT_EQ(groups(), (std::vector<std::pair<std::int64_t, std::string>>{{4, "Teman"}}));
+}
+
 TEST_F(ContactWindows, GroupFormAddsWithTheNextCodeAndRefusesPast999) {
   addGroup(998, "Lama");
   expect("Setidaknya nama grup anda isi.", framework::Icon::Information);
@@ -286,6 +321,85 @@ TEST_F(ContactWindows, MembershipIsEditedInACopyAndSavedOnlyOnSimpan) {
   std::vector<std::int64_t> codes;
   for (const Contact& c : contacts()) codes.push_back(c.grup);
   EXPECT_EQ(codes, (std::vector<std::int64_t>{0, 2, 1}));
+}
+
+// "&Simpan" of the members window refuses, with the store's error, when the
+// working copy cannot be read or the disk is full; the stored membership
+// stays exactly as it was.
+TEST_F(ContactWindows, MembershipThatCannotBeSavedIsRefusedAndLeftAsStored) {
+  addGroup(1, "Teman");
+  addContact({1, "Ani", "+621", "", 1});
+  addContact({2, "Budi", "+622", "", 1});
+  addContact({3, "Citra", "+623", "", 0});
+  struct Case {
+    const char* what;
+    std::function<void(QWidget*)> save;
+  };
+  const Case cases[] = {
+      {"the working copy cannot be read",
+       [](QWidget* w) {
+         ledra::FileManager& copy = ledra::access(FileId::CONTACT_TMP);
+         const int uses = copy.opened();
+         for (int i = 0; i < uses; ++i) (void)copy.close();
+         clickButton(w, "&Simpan");
+         for (int i = 0; i < uses; ++i) (void)copy.open();
+       }},
+      {"the disk is full",
+       [](QWidget* w) {
+         testsupport::FileSizeLimit full(1);
+         clickButton(w, "&Simpan");
+       }},
+  };
+  // A contact's group as stored now.
+  const auto groupOf = [this](std::int64_t no) {
+    for (const Contact& c : contacts())
+      if (c.no == no) return c.grup;
+    return std::int64_t{-1};
+  };
+  const std::vector<Contact> before = contacts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(contacts(), before);  // each case from the same membership
+    framework::ScriptedAnswers answers;
+    runWhenModal([&](QWidget* w) {
+      runWhenModal([](QWidget* picker) {
+        testsupport::child<framework::RecordListView>(picker, "LIST")->selectRow(2);  // Citra
+        clickButton(picker, "&Pilih");
+      });
+      clickButton(w, "&Tambahkan Contact");
+      auto* list = testsupport::child<framework::RecordListView>(w, "LIST");
+      list->selectRow(0);  // Ani
+      clickButton(w, "&Hapus");
+      c.save(w);
+      clickButton(w, "&Keluar");
+    });
+    tirva::Seting_Grup_Kontak("Teman", 1);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].icon, framework::Icon::Warning);
+    EXPECT_NE(answers.shown()[0].text, "Data telah disimpan.");
+    EXPECT_EQ(contacts(), before);
+  }
+  // Once there is room again, the same window saves: the failure left no
+  // half-ended batch behind.
+  expect("Data telah disimpan.", framework::Icon::Information);
+  runWhenModal([&](QWidget* w) {
+    runWhenModal([](QWidget* picker) {
+      testsupport::child<framework::RecordListView>(picker, "LIST")->selectRow(2);  // Citra
+      clickButton(picker, "&Pilih");
+    });
+    clickButton(w, "&Tambahkan Contact");
+    {
+      testsupport::FileSizeLimit full(1);
+      framework::ScriptedAnswers refused;
+      clickButton(w, "&Simpan");
+      EXPECT_EQ(refused.shown().size(), 1u);
+    }
+    clickButton(w, "&Simpan");
+    clickButton(w, "&Keluar");
+  });
+  tirva::Seting_Grup_Kontak("Teman", 1);
+  EXPECT_EQ(groupOf(1), 1);
+  EXPECT_EQ(groupOf(3), 1);
 }
 
 }  // namespace

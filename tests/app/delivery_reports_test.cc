@@ -60,7 +60,7 @@ class DeliveryReports : public ::testing::Test {
 // A long message (three parts) to two numbers, then a short one: the sixth
 // report fails, so the second long message failed and the others arrived.
 TEST_F(DeliveryReports, EachPartMatchedAndEachMessageSettled) {
-  fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM);
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM).ok());
   auto sms = phoneWithReports(6);
   ASSERT_TRUE(sms);
   send(sms.get(), std::string(400, 'a'), {"081100001", "+6281100002"});
@@ -86,7 +86,7 @@ TEST_F(DeliveryReports, EachPartMatchedAndEachMessageSettled) {
 // a report that says "still trying" keeps it waiting, and a report nobody
 // waits for (an unknown reference, or one filed already) changes nothing.
 TEST_F(DeliveryReports, ALongMessageIsDeliveredWhenEveryPartIs) {
-  fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM);
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM).ok());
   auto sms = phoneWithReports(100);
   ASSERT_TRUE(sms);
   send(sms.get(), std::string(400, 'b'), {"081100001"});
@@ -132,7 +132,7 @@ TEST_F(DeliveryReports, OffLeavesSendingAsItWas) {
 // Sent Item emptied: its IDs start at 1 again, and a new message under an
 // old ID never shows the old message's status.
 TEST_F(DeliveryReports, AReusedIdStartsWithoutTheOldStatus) {
-  fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM);
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("Y", fenum::settings::LAPORANKIRIM).ok());
   auto sms = phoneWithReports(100);
   ASSERT_TRUE(sms);
   const auto emptySentItem = [] {
@@ -151,7 +151,7 @@ TEST_F(DeliveryReports, AReusedIdStartsWithoutTheOldStatus) {
   EXPECT_EQ(deliveryOf(1).date, 0);
 
   emptySentItem();
-  fenum::UPDATE_KONFIGURASI("T", fenum::settings::LAPORANKIRIM);
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("T", fenum::settings::LAPORANKIRIM).ok());
   send(sms.get(), "ketiga", {"081100003"});
   EXPECT_EQ(deliveryOf(1).status, "");
 }

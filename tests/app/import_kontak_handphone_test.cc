@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTimer>
 
 #include "phone_window_fixture.h"
 #include "framework/help.h"
@@ -133,6 +134,31 @@ TEST_F(ImportKontakHandphoneTest, APhoneThatStopsAnsweringLeavesContactUnchanged
   EXPECT_EQ(answers.shown().front().icon, framework::Icon::Warning);
   EXPECT_TRUE(answers.shown().front().text.startsWith(
       "Buku telepon handphone tidak dapat dibaca, data kontak tidak diubah.\nErrorcode : 9003"));
+  EXPECT_EQ(contacts().size(), 1u);
+}
+
+// Esc while the phone book is read stops the reading: told as stopped, not
+// as a phone that cannot be read.
+TEST_F(ImportKontakHandphoneTest, EscWhileReadingIsToldAsStopped) {
+  testsupport::addContact(1, "Budi", "+628123456789");
+  book("SM", "0813\tAni\n");
+  startPhone();
+  testsupport::Answers answers;
+  answers.expect("Pengambilan kontak dibatalkan. Data kontak tidak diubah.", 1).icon = framework::Icon::Information;
+  QString state;
+  testsupport::runWhenModal(
+      [&state](QWidget* w) {
+        // The key comes while the routine runs (its first look at the events).
+        QTimer::singleShot(0, w, [] { testsupport::pressOnFocused(Qt::Key_Escape); });
+        testsupport::clickButton(w, " &Ambil dan Tambahkan");
+        for (QLabel* l : w->findChildren<QLabel*>())
+          if (l->text() == "Dibatalkan.") state = l->text();
+        testsupport::clickButton(w, " &Keluar");
+      },
+      15000);
+  tirva::Import_Kontak_Handphone(*connection_);
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(state, "Dibatalkan.");
   EXPECT_EQ(contacts().size(), 1u);
 }
 

@@ -25,6 +25,7 @@
 #include "ledra/ini_file.h"
 #include "ledra/module.h"
 #include "support/contact_records.h"
+#include "support/file_size_limit.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
 
@@ -304,6 +305,71 @@ TEST_F(ImportKontakTest, ARolledBackBatchLeavesContactAsItWas) {
   }
   (void)f.close();
   EXPECT_EQ(contactValues(), (std::vector<Contact>{{"Budi", "", "0812", 2}}));
+}
+
+// A path longer than the record layer's file name, chosen in the file
+// dialog, is refused whole with its reason, never cut.
+TEST_F(ImportKontakTest, ALongChosenPathIsRefusedWholeWithItsReason) {
+  const std::string dir = (home_.path() / std::string(120, 'd') / std::string(120, 'e')).string();
+  std::filesystem::create_directories(dir);
+  const std::string path = csv("Ani,Bogor,0813\r\n", std::string(120, 'd') + "/" + std::string(120, 'e') + "/kontak.csv");
+  ASSERT_GT(path.size(), 254u);
+  chosen_ = QString::fromStdString(path);
+  testsupport::Answers answers;
+  answers
+      .expect(QStringLiteral("Letak file CSV terlalu panjang (lebih dari 254 karakter):\n%1\n"
+                             "Pindahkan file ke folder dengan nama yang lebih pendek.")
+                  .arg(chosen_),
+              1)
+      .icon = framework::Icon::Warning;
+  QString shown;
+  testsupport::runWhenModal([&](QWidget* w) {
+    testsupport::clickButton(w, " &Cari");
+    shown = testsupport::child<QLineEdit>(w, "LOC:STR_PATH_FILE")->text();
+    testsupport::clickButton(w, "I&mport");
+    testsupport::clickButton(w, "&Keluar");
+  });
+  tirva::Import_Kontak();
+  EXPECT_EQ(shown, chosen_);
+  EXPECT_TRUE(contacts().empty());
+}
+
+// The disk fills up while the import is written: nothing of it is kept, the
+// contacts are exactly as before, and once there is room the same import
+// in the same window is written whole.
+TEST_F(ImportKontakTest, AFullDiskMidwayKeepsNoneOfTheImport) {
+  testsupport::addContact(1, "Budi", "0812", 2, "Bandung");
+  const auto before = contacts();
+  std::string rows;
+  for (int i = 0; i < 2000; ++i) rows += "Kontak " + std::to_string(i) + ",Jalan " + std::to_string(i) + ",08" +
+                                         std::to_string(100000 + i) + "\r\n";
+  rows += "Budi Baru,Depok,0812\r\n";
+  const std::string path = csv(rows);
+  framework::ScriptedAnswers answers;
+  std::vector<std::pair<long, Contact>> afterFailure;
+  testsupport::runWhenModal([&](QWidget* w) {
+    testsupport::typeInto(w, "LOC:STR_PATH_FILE", QString::fromStdString(path));
+    testsupport::child<QRadioButton>(w, "OPTION_G")->setChecked(true);
+    // CONTACT is in use already: the disk fills up under the import's
+    // writes, not under the file's opening (which the record layer reports).
+    ASSERT_EQ(ledra::access(FileId::CONTACT).useFile(), 0);
+    {
+      testsupport::FileSizeLimit full(4096);
+      testsupport::clickButton(w, "I&mport");
+    }
+    afterFailure = contacts();
+    testsupport::clickButton(w, "I&mport");
+    testsupport::clickButton(w, "&Keluar");
+  });
+  tirva::Import_Kontak();
+  testsupport::expectNoModalLeft();
+  ASSERT_EQ(answers.shown().size(), 2u);
+  EXPECT_TRUE(answers.shown()[0].text.startsWith("Import data kontak gagal, data kontak tidak diubah.\n"))
+      << answers.shown()[0].text.toStdString();
+  EXPECT_EQ(answers.shown()[1].text, done(2000, 1, 0));
+  EXPECT_EQ(afterFailure, before);
+  EXPECT_EQ(contacts().size(), 2001u);
+  EXPECT_TRUE(display_.shown.empty()) << display_.shown.front();  // no lost batch reported at closing
 }
 
 TEST_F(ImportKontakTest, ThePreviewShowsTheRowsTheFormatAndSorts) {

@@ -167,6 +167,33 @@ TEST_F(DatabaseWindow, ADateTypedOnTheDateTabFindsThatDayOrTheNextOlder) {
   EXPECT_EQ(afterBadDate, "dua puluh");  // nothing moved
 }
 
+// The date is checked on Enter or Tab in its entry only: a click elsewhere
+// or Esc leaves an unreadable date without a message.
+TEST_F(DatabaseWindow, AnUnreadableDateIsToldOnEnterOrTabOnly) {
+  store({{2010, 3, 20, 8, 0, "1", "dua puluh"}, {2010, 3, 25, 9, 0, "1", "pagi 25"}});
+  testsupport::Answers answers;
+  answers.expect("Tanggal tidak dikenal.\nTulis tanggal sebagai hari-bulan-tahun, misalnya 25-03-2010.", 1);
+  answers.expect("Tanggal tidak dikenal.\nTulis tanggal sebagai hari-bulan-tahun, misalnya 25-03-2010.", 1);
+  bool keptOnEnter = false, keptOnTab = false, leftByClick = false;
+  testsupport::runWhenModal([&](QWidget* w) {
+    auto* date = w->findChild<QWidget*>("DBS:TANGGAL");
+    testsupport::typeInto(w, "DBS:TANGGAL", "31-02-2010");
+    testsupport::pressOnFocused(Qt::Key_Return);  // told, stays
+    keptOnEnter = date->hasFocus();
+    testsupport::pressOnFocused(Qt::Key_Tab);  // told, stays
+    keptOnTab = date->hasFocus();
+    QTest::mouseClick(list(w)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));  // nothing told
+    leftByClick = !date->hasFocus();
+    testsupport::typeInto(w, "DBS:TANGGAL", "99-99-99");
+    testsupport::pressOnFocused(Qt::Key_Escape);  // closes, nothing told
+  });
+  tirva::InboxDB({});
+  testsupport::expectNoModalLeft();
+  EXPECT_TRUE(keptOnEnter);
+  EXPECT_TRUE(keptOnTab);
+  EXPECT_TRUE(leftByClick);
+}
+
 TEST_F(DatabaseWindow, DigitsOnTheNumberTabNarrowTheList) {
   store({{2010, 3, 20, 8, 0, "+6281111", "a"}, {2010, 3, 21, 8, 0, "+6282222", "b"},
          {2010, 3, 22, 8, 0, "+6281234", "c"}});

@@ -208,6 +208,31 @@ TEST_F(InboxSync, WindowStaysResponsiveAndTheProbeKeepsAway) {
   EXPECT_EQ(glo::AKTIFITAS, 0);
 }
 
+// The phone refuses to empty its SIM inbox: the phone-memory pass of
+// "Keduanya" still runs under the busy marker, so the probe keeps away.
+TEST_F(InboxSync, AFailedClearKeepsTheProbeAwayDuringTheSecondPass) {
+  ASSERT_TRUE(phone_->deliver("+6281", "di SIM"));
+  ASSERT_TRUE(phone_->deliver("+6282", "di HP", {"--memory", "ME"}));
+  setting("HPSSMSINBX", "Y");
+  ASSERT_TRUE(phone_->start());
+  tirva::WindowUtama& w = openWindow();
+  canned_["InboxClear()"] = "0";
+  std::set<int> activities;
+  onCall_ = [&](std::string_view text) {
+    if (text.rfind("getSMS_TimeStampRFC", 0) != 0) return;
+    activities.insert(glo::AKTIFITAS);
+    for (int k = 0; k < 6; ++k) w.timerStep();
+  };
+  testsupport::Answers answers;
+  calls_.clear();
+  EXPECT_TRUE(w.synchronise(2).completed);
+  onCall_ = {};
+  EXPECT_EQ(called("InboxClear()"), 2);  // after each pass, both refused
+  EXPECT_EQ(activities, std::set<int>{3});
+  EXPECT_EQ(called("SetCommand(\"AT\")"), 0);
+  EXPECT_EQ(glo::AKTIFITAS, 0);
+}
+
 // The phone goes away after the SIM pass: what the SIM pass stored stays,
 // nothing is cleared, the error box and log lines say why, and the window
 // goes on.

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <functional>
+#include <map>
 
 #include "app_test_support.h"
 #include "fenum/config.h"
@@ -27,19 +28,23 @@
 
 namespace apptest {
 
-// Runs `hook` before each call it passes on to `inner`.
+// Runs `hook` before each call it passes on to `inner`; a call text found
+// in `canned` is answered from there instead (a phone refusing one step).
 class HookedObject : public automation::Object {
  public:
-  HookedObject(std::unique_ptr<automation::Object> inner, std::function<void(std::string_view)>* hook)
-      : inner_(std::move(inner)), hook_(hook) {}
+  HookedObject(std::unique_ptr<automation::Object> inner, std::function<void(std::string_view)>* hook,
+               const std::map<std::string, std::string>* canned)
+      : inner_(std::move(inner)), hook_(hook), canned_(canned) {}
   std::string call(std::string_view text) override {
     if (*hook_) (*hook_)(text);
+    if (auto it = canned_->find(std::string(text)); it != canned_->end()) return it->second;
     return inner_->call(text);
   }
 
  private:
   std::unique_ptr<automation::Object> inner_;
   std::function<void(std::string_view)>* hook_;
+  const std::map<std::string, std::string>* canned_;
 };
 
 class InboxWindow : public ::testing::Test {
@@ -77,7 +82,7 @@ class InboxWindow : public ::testing::Test {
     variables_.clear();
   }
 
-  static void setting(const char* key, const char* value) { fenum::UPDATE_KONFIGURASI(value, key); }
+  static void setting(const char* key, const char* value) { EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, key).ok()); }
 
   // The window, opened and connected; every call to the component recorded
   // in calls_, and onCall_ (when set) run before each.
@@ -85,7 +90,7 @@ class InboxWindow : public ::testing::Test {
     tirva::WindowOptions o;
     o.componentFactory = [this] {
       return std::make_unique<RecordingObject>(
-          std::make_unique<HookedObject>(automation::create("SMS_Project.SMS"), &onCall_), &calls_);
+          std::make_unique<HookedObject>(automation::create("SMS_Project.SMS"), &onCall_, &canned_), &calls_);
     };
     o.idleSeconds = [] { return 100; };
     o.pause = [](int) {};
@@ -135,6 +140,7 @@ class InboxWindow : public ::testing::Test {
   std::unique_ptr<testing_modem::PhoneSim> phone_;
   std::vector<std::string> calls_;
   std::function<void(std::string_view)> onCall_;
+  std::map<std::string, std::string> canned_;  // call text -> the answer given instead of the phone's
   std::unique_ptr<tirva::WindowUtama> window_;
 };
 

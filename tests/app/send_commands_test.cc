@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include "fenum/lock_password.h"
 #include "ledra/dates.h"
 #include "ledra/ini_file.h"
 #include "framework/record_list_view.h"
@@ -269,6 +271,61 @@ TEST_F(SendCommandsTest, EscBetweenRecipientsStopsTheListAndTheRestIsNotFiled) {
   EXPECT_EQ(window_->countText(Tab::SentItem), "2");
   EXPECT_TRUE(sendtest::records(FileId::OUTBOX).empty());
   EXPECT_FALSE(child<QWidget>(window_.get(), "PROGRESS")->isVisible());
+}
+
+// F5 (a second composer) and Ctrl+L (the lock) pressed while a send runs
+// start nothing: the send goes on to every recipient.
+TEST_F(SendCommandsTest, WindowKeysDuringASendStartNothing) {
+  glo::PROTEKSIPASSWORD = "Y";
+  glo::USECTRLL = "Y";
+  glo::PASSWORD = fenum::hashLockPassword("rahasia");
+  openWindow();
+  int windowsOpened = 0;
+  // Any window opened meanwhile is counted and closed, so a fault shows as
+  // a failure instead of a test waiting for a person.
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    ++windowsOpened;
+    if (modal->objectName() == "LOCK_PROGRAM") {
+      typeInto(modal, "PASSWORD", "rahasia");
+      clickButton(modal, "&OK");
+    } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+      d->reject();
+    }
+  });
+  int pauses = 0;
+  onPause = [&](int ms) {
+    if (ms != 1500 || ++pauses != 1) return;
+    guard.start(20);
+    // The person is at the main window (its keys reach it only when active).
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QWidget* focused = window_->focusWidget() ? window_->focusWidget() : window_.get();
+    QTest::keyClick(focused, Qt::Key_F5);
+    QTest::keyClick(focused, Qt::Key_L, Qt::ControlModifier);
+    QTest::qWait(100);  // the guard's ticks, were anything open
+  };
+  runWhenModal([](QWidget* w) {
+    for (const char* n : {"0811", "0822", "0833"}) {
+      typeInto(w, "LOC:NOMOR_HANDPHONE", n);
+      clickButton(w, "&Tambahkan");
+    }
+    typeInto(w, "LOC:PESAN_SMS", "Halo");
+    clickButton(w, " &Kirim");
+  });
+  pressWhenActive(window_.get(), Qt::Key_F5);
+  guard.stop();
+  EXPECT_EQ(pauses, 3);
+  EXPECT_EQ(windowsOpened, 0);
+  EXPECT_TRUE(window_->isVisible());
+  const auto got = received(phone_);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].number, "0833");
+  EXPECT_EQ(window_->countText(Tab::SentItem), "3");
+  glo::PROTEKSIPASSWORD = "T";
+  glo::USECTRLL = "T";
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "cifra/cifra.h"
 #include "drafts.h"
+#include "encryption_key.h"
 #include "framework/help.h"
 #include "framework/open_files.h"
 #include "framework/scripted_answers.h"
@@ -28,6 +30,7 @@
 #include "send_test_support.h"
 #include "support/contact_records.h"
 #include "support/disk_full.h"
+#include "support/file_size_limit.h"
 #include "support/gui.h"
 
 namespace {
@@ -423,6 +426,56 @@ TEST_F(ComposerTest, AMultiDraftWithoutRecipientsOpensWithAnEmptyList) {
     clickButton(w, " &Keluar");
   });
   EXPECT_FALSE(tirva::Send_SMSMulti("Teks", "Multi", 7));
+}
+
+// " &Simpan " of the key window says "Data telah disimpan." only when the
+// key is on disk; a full disk shows the store's error and keeps the old key.
+TEST_F(ComposerTest, TheKeyWindowSaysSavedOnlyWhenTheKeyIsOnDisk) {
+  const std::string before = fenum::GET_KONFIGURASI("ENKRIPSISMS");
+  framework::ScriptedAnswers answers;
+  bool open = false;
+  runWhenModal([&open](QWidget* key) {
+    typeInto(key, "LOC:KATA_KUNCI_ENKRIPSI", "kunci baru");
+    {
+      // "config.dat" stays open meanwhile: the disk fills up under the write.
+      ledra::FileManager& config = ledra::access(FileId::CONFIG);
+      ASSERT_EQ(config.open(), 0);
+      ASSERT_EQ(config.useFile(), 0);
+      {
+        testsupport::FileSizeLimit full(1);
+        clickButton(key, " &Simpan ");
+      }
+      (void)config.close();
+    }
+    open = key->isVisible();
+    QTest::keyClick(key, Qt::Key_Escape);
+  });
+  tirva::Input_Kata_Kunci_Enkripsi();
+  ASSERT_EQ(answers.shown().size(), 1u);
+  EXPECT_EQ(answers.shown()[0].icon, framework::Icon::Warning);
+  EXPECT_NE(answers.shown()[0].text, "Data telah disimpan.");
+  EXPECT_TRUE(open);
+  EXPECT_EQ(fenum::GET_KONFIGURASI("ENKRIPSISMS"), before);
+  EXPECT_EQ(glo::KODE_ENKRIPSI.value(), "");
+}
+
+TEST_F(ComposerTest, KeysAloneAddANumberAndSend) {
+  runWhenModal([](QWidget* w) {
+    testsupport::tabTo(w, child<QWidget>(w, "LOC:NOMOR_HANDPHONE"));
+    QTest::keyClicks(QApplication::focusWidget(), "0812345");
+    testsupport::tabTo(w, child<QWidget>(w, "TAMBAHKAN"));
+    testsupport::pressOnFocused(Qt::Key_Return);
+    EXPECT_EQ(rows(w), (std::vector<std::string>{"0812345"}));
+    testsupport::tabTo(w, child<QWidget>(w, "LOC:PESAN_SMS"));
+    QTest::keyClicks(QApplication::focusWidget(), "Halo");
+    testsupport::tabTo(w, child<QWidget>(w, "KIRIM"));
+    testsupport::pressOnFocused(Qt::Key_Enter, Qt::KeypadModifier);
+  });
+  const std::optional<tirva::OutgoingMessage> sent = tirva::Send_SMSMulti("", "");
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->text, "Halo");
+  ASSERT_EQ(sent->recipients.size(), 1u);
+  EXPECT_EQ(sent->recipients[0].NO_HANDPHONE.value(), "0812345");
 }
 
 }  // namespace

@@ -158,8 +158,8 @@ class ProgramFolder {
     std::filesystem::current_path(home_.path());
     std::filesystem::create_directories("data");
     EXPECT_TRUE(ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok());
-    fenum::UPDATE_KONFIGURASI(soundOk, "WAVSMSOK");
-    fenum::UPDATE_KONFIGURASI(soundFailed, "WAVSMSGL");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(soundOk, "WAVSMSOK").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(soundFailed, "WAVSMSGL").ok());
     framework::setSoundHandler([this](const QString& path) { sounds.push_back(path.toStdString()); });
   }
   ~ProgramFolder() {
@@ -185,7 +185,7 @@ inline void windowSettings(const std::string& link,
       {"STOPBITS", "1"}, {"EMPTYINBOX", "T"}, {"EMPTYSENT", "T"}, {"EMPTYDRAFT", "T"},
       {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}};
   all.insert(all.end(), more.begin(), more.end());
-  for (auto [key, value] : all) fenum::UPDATE_KONFIGURASI(value, key);
+  for (auto [key, value] : all) EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, key).ok());
   ledra::glo::PROTEKSIPASSWORD = "T";
 }
 

@@ -320,8 +320,8 @@ TEST_F(SendTest, TheSoundSwitchesAreHonoured) {
       {"Y", "T", false, {"suara/sms_ok.wav"}},
   };
   for (const Case& c : cases) {
-    fenum::UPDATE_KONFIGURASI(c.ok, "WAVSMSOK");
-    fenum::UPDATE_KONFIGURASI(c.failed, "WAVSMSGL");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(c.ok, "WAVSMSOK").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(c.failed, "WAVSMSGL").ok());
     folder_.sounds.clear();
     ui_.messages.clear();
     msg_.recipients.clear();

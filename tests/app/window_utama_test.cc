@@ -139,7 +139,7 @@ class WindowTest : public ::testing::Test {
              {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"},
              {"STOPBITS", "1"}, {"SIMPIN", ""}, {"EMPTYINBOX", "T"}, {"EMPTYSENT", "T"},
              {"EMPTYDRAFT", "T"}, {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}})
-      fenum::UPDATE_KONFIGURASI(value, key);
+      EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, key).ok());
     glo::PROTEKSIPASSWORD = "T";
   }
   void TearDown() override {
@@ -444,7 +444,7 @@ TEST_F(WindowTest, OpeningWithAPhoneNormalisesNumbersInOneBatch) {
 TEST_F(WindowTest, AWrongPinWarnsAndTheWindowGoesOnWithoutThePhone) {
   Messages messages;
   ASSERT_TRUE(phone_->start({"--pin", "1234"}));
-  fenum::UPDATE_KONFIGURASI("9999", "SIMPIN");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("9999", "SIMPIN").ok());
   openWindow();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].text.startsWith("Komputer tidak terhubung dengan hardware.\nCek koneksi.\nErrorcode : "));
@@ -876,12 +876,40 @@ TEST_F(WindowTest, SearchDatabaseExportAndDetailOpenFromTheWindow) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// Enter on the highlighted row of each list opens it as a double click
+// does: a contact in its form, a message whole, a draft in the composer.
+TEST_F(WindowTest, EnterOnARowOpensItInEveryList) {
+  Messages messages;
+  addContact(1, "Ani", "+6281111");
+  for (FileId id : {FileId::INBOX, FileId::SENT_ITEM, FileId::TRASH, FileId::OUTBOX, FileId::DRAFT})
+    addMessage(id, 1, 2010, 3, 25, "+6281111", "halo");
+  openWindow();
+  messages.shown.clear();
+  QStringList opened;
+  for (Tab tab : {Tab::Contact, Tab::Inbox, Tab::SentItem, Tab::Trash, Tab::Outbox, Tab::Draft}) {
+    window_->showFolder(tab);
+    framework::RecordListView* list = window_->list(tab);
+    ASSERT_TRUE(list->selectRow(0));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    list->setFocus();
+    testsupport::runWhenModal([&](QWidget* w) {
+      opened << w->objectName();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    testsupport::pressOnFocused(Qt::Key_Return);
+  }
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(opened, (QStringList{"Update_Kontak", "DETIL_SMS", "DETIL_SMS", "DETIL_SMS", "DETIL_SMS",
+                                 "Send_SMSMulti"}));
+}
+
 TEST_F(WindowTest, ClosingAsksThenEmptiesAndReleasesThePhone) {
   Messages messages;
   ASSERT_TRUE(phone_->start());
-  fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY");
-  fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX");
-  fenum::UPDATE_KONFIGURASI("Y", "EMPTYTRASH");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "EMPTYTRASH").ok());
   addMessage(FileId::INBOX, 1, 2010, 1, 1, "+62811", "a");
   addMessage(FileId::TRASH, 1, 2010, 1, 1, "+62811", "b");
   addMessage(FileId::OUTBOX, 1, 2010, 1, 1, "+62811", "c");
@@ -902,8 +930,8 @@ TEST_F(WindowTest, ClosingAsksThenEmptiesAndReleasesThePhone) {
 
 TEST_F(WindowTest, ClosingWithTidakKeepsTheFolders) {
   Messages messages;
-  fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY");
-  fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "WARNEMPTY").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "EMPTYINBOX").ok());
   addMessage(FileId::INBOX, 1, 2010, 1, 1, "+62811", "a");
   openWindow();
   messages.shown.clear();
@@ -917,7 +945,7 @@ TEST_F(WindowTest, ClosingWithTidakKeepsTheFolders) {
 TEST_F(WindowTest, EscMinimisesOnlyWhenSetSo) {
   Messages messages;
   for (const char* setting : {"T", "Y"}) {
-    fenum::UPDATE_KONFIGURASI(setting, "ESCMIN");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(setting, "ESCMIN").ok());
     openWindow();
     expectNoPhoneBox(messages);
     window_->activateWindow();
@@ -964,8 +992,8 @@ TEST_F(WindowTest, ASecondStartIsRefused) {
 
 TEST_F(WindowTest, TheLockAtStartKeepsTheWindowShut) {
   Messages messages;
-  fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD");
-  fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD").ok());
   bool sawMainWindow = false;
   testsupport::runWhenModal([&](QWidget* dialog) {
     EXPECT_EQ(dialog->objectName(), "LOCK_PROGRAM");
@@ -981,8 +1009,8 @@ TEST_F(WindowTest, TheLockAtStartKeepsTheWindowShut) {
 
 TEST_F(WindowTest, TheRightPasswordAtStartOpensTheWindow) {
   Messages messages;
-  fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD");
-  fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("rahasia"), "PWD").ok());
   testsupport::runWhenModal([&](QWidget* dialog) {
     testsupport::typeInto(dialog, "PASSWORD", "rahasia");
     testsupport::clickButton(dialog, "&OK");

@@ -142,6 +142,42 @@ TEST_F(BrowseTest, LookupFindsTheFirstMatchInStorageOrder) {
   EXPECT_EQ(name, "");
 }
 
+// A filter folds letters as the key order does, accented ones included;
+// trailing blanks of a looked-up value do not count.
+TEST_F(BrowseTest, FiltersAndLookupsCompareLikeTheKeys) {
+  addContact(1, "\xC3\x89mile Zola", "+6281");  // Émile Zola
+  addContact(2, "EMILIA", "+6282 ");
+  addContact(3, "Budi", "+6283");
+  Browse b(ledra::access(FileId::CONTACT));
+  b.setOrder({{ledra::CON::NO.index, false}});
+  struct Case {
+    const char* typed;
+    BrowseFilter::Match match;
+    std::vector<long> numbers;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9mil", BrowseFilter::Match::StartsWith, {1, 2}},  // émil
+      {"EMILE", BrowseFilter::Match::StartsWith, {1}},
+      {"\xC3\x89MI", BrowseFilter::Match::Contains, {1, 2}},     // ÉMI
+      {"zol", BrowseFilter::Match::Contains, {1}},
+      {"%", BrowseFilter::Match::Contains, {}},                   // no wildcard
+  };
+  for (const Case& c : cases) {
+    b.setFilter({ledra::CON::NAMA.index, c.typed, c.match});
+    std::vector<BrowseRow> rows;
+    ASSERT_TRUE(b.page(0, 10, 0, rows).ok());
+    std::vector<long> got;
+    for (const BrowseRow& r : rows) got.push_back(static_cast<long>(r.record.number(ledra::CON::NO)));
+    EXPECT_EQ(got, c.numbers) << c.typed;
+  }
+  ASSERT_EQ(ledra::access(FileId::CONTACT_ALIAS).open(), 0);
+  std::vector<std::string> names;
+  ASSERT_TRUE(ledra::lookupTexts(ledra::access(FileId::CONTACT_ALIAS), ledra::CONALIAS::NO_HANDPHONE.index,
+                                 {"+6282", "+6281  ", "+6283"}, ledra::CONALIAS::NAMA.index, names)
+                  .ok());
+  EXPECT_EQ(names, (std::vector<std::string>{"EMILIA", "\xC3\x89mile Zola", "Budi"}));
+}
+
 TEST_F(BrowseTest, FilesNotOpenOrNotInTheStoreAreRefused) {
   long n = 0;
   EXPECT_EQ(Browse(ledra::access(FileId::TRASH)).count(n).code, ledra::kFileNotOpen);

@@ -135,6 +135,19 @@ TEST_P(RealBox, AnswersTheKeyPressed) {
   EXPECT_EQ(buttons.size(), framework::buttonTexts(c.buttons).size());
 }
 
+TEST(RealBoxByKeys, EnterPressesTheButtonTabMovedTo) {
+  testsupport::ensureApp();
+  for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+    testsupport::runWhenModal([enter](QWidget* box) {
+      QAbstractButton* tidak = testsupport::buttonByText(box, "&Tidak");
+      testsupport::tabTo(box, tidak);
+      testsupport::pressOnFocused(enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    });
+    EXPECT_EQ(framework::message("Hapus grup Teman ?", "Tirva", Icon::Question, "&Ya|&Tidak", 1), 2);
+    testsupport::expectNoModalLeft();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, RealBox,
     ::testing::Values(KeyCase{"AltY", "&Ya|&Tidak", 2, Qt::Key_Y, Qt::AltModifier, 1},

@@ -1,5 +1,8 @@
 // The building blocks of windows: command tables, form bindings, the files of
 // a window, the fixed message shapes, the busy window and the tab keys.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "framework/busy_window.h"
 #include "framework/commands.h"
@@ -54,6 +58,73 @@ TEST_F(WindowBlocks, CommandTableMakesNamedButtonsWithTipsActionsAndKeys) {
   EXPECT_EQ(key->key(), QKeySequence(Qt::Key_Insert));
   emit key->activated();
   EXPECT_EQ(added, 2);
+}
+
+// A form-like dialog: an entry, a check box, the default "&OK" and " &Keluar".
+struct EnterDialog {
+  QDialog dialog;
+  QLineEdit* entry = new QLineEdit(&dialog);
+  QCheckBox* box = new QCheckBox(QStringLiteral("Pilihan"), &dialog);
+  int ok = 0, keluar = 0;
+  QPushButton* okButton;
+  QPushButton* keluarButton;
+  EnterDialog() {
+    entry->setObjectName("ENTRY");
+    box->setObjectName("BOX");
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(entry);
+    layout->addWidget(box);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    const auto made = framework::addButtons(row, &dialog,
+                                            {{"OK", "&OK", "", [this] { ++ok; }},
+                                             {"KELUAR", " &Keluar", "", [this] { ++keluar; }}});
+    okButton = made[0];
+    keluarButton = made[1];
+    framework::setDefaultButton(okButton);
+    dialog.show();
+    dialog.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    entry->setFocus();
+  }
+};
+
+TEST_F(WindowBlocks, EnterPressesTheFocusedButtonAndTheDefaultOnlyFromAnEntry) {
+  struct Case {
+    const char* what;
+    const char* focus;  // object name moved to by Tab
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int ok, keluar;
+  };
+  const Case cases[] = {
+      {"Enter in the entry presses the default", "ENTRY", Qt::Key_Return, Qt::NoModifier, 1, 0},
+      {"keypad Enter in the entry too", "ENTRY", Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+      {"Enter on the focused other button presses it", "KELUAR", Qt::Key_Return, Qt::NoModifier, 0, 1},
+      {"keypad Enter on it as well", "KELUAR", Qt::Key_Enter, Qt::KeypadModifier, 0, 1},
+      {"Enter on the default button itself", "OK", Qt::Key_Return, Qt::NoModifier, 1, 0},
+      {"Enter on a check box presses nothing", "BOX", Qt::Key_Return, Qt::NoModifier, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnterDialog d;
+    ASSERT_TRUE(testsupport::tabTo(&d.dialog, d.dialog.findChild<QWidget*>(c.focus)));
+    testsupport::pressOnFocused(c.key, c.mods);
+    EXPECT_EQ(d.ok, c.ok);
+    EXPECT_EQ(d.keluar, c.keluar);
+  }
+  // After the focus was on " &Keluar", Enter back in the entry presses the
+  // default again, not the button focused last.
+  EnterDialog d;
+  ASSERT_TRUE(testsupport::tabTo(&d.dialog, d.keluarButton));
+  ASSERT_TRUE(testsupport::tabTo(&d.dialog, d.entry));
+  testsupport::pressOnFocused(Qt::Key_Return);
+  EXPECT_EQ(d.ok, 1);
+  EXPECT_EQ(d.keluar, 0);
+  // Esc is the window's cancel.
+  testsupport::pressOnFocused(Qt::Key_Escape);
+  EXPECT_FALSE(d.dialog.isVisible());
+  EXPECT_EQ(d.dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(WindowBlocks, FormBindingSizesEntriesByTheirFieldsAndCopiesRecords) {
@@ -206,6 +277,62 @@ TEST_F(WindowBlocks, BusyWindowHoldsInputBackButNotesEsc) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowBlocks, BusyWindowHoldsBackWindowKeysAndMenuItemsOfEveryWindow) {
+  QWidget window, other;
+  auto* entry = new QLineEdit(&window);
+  auto* row = new QHBoxLayout(&window);
+  row->addWidget(entry);
+  int f5 = 0, ctrlD = 0, otherKey = 0, esc = 0;
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F5), &window);
+  QObject::connect(key, &QShortcut::activated, [&] { ++f5; });
+  auto* item = new QAction(QStringLiteral("Database SMS"), &window);
+  item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  window.addAction(item);
+  QObject::connect(item, &QAction::triggered, [&] { ++ctrlD; });
+  auto* escKey = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  QObject::connect(escKey, &QShortcut::activated, [&] { ++esc; });
+  auto* otherShortcut = new QShortcut(QKeySequence(Qt::Key_F6), &other);
+  QObject::connect(otherShortcut, &QShortcut::activated, [&] { ++otherKey; });
+  other.show();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  entry->setFocus();
+  {
+    framework::BusyWindow busy(&window);
+    QTest::keyClick(entry, Qt::Key_F5);
+    QTest::keyClick(entry, Qt::Key_D, Qt::ControlModifier);
+    busy.keepResponsive();
+    EXPECT_EQ(f5, 0);
+    EXPECT_EQ(ctrlD, 0);
+    EXPECT_FALSE(busy.stopRequested());
+    // Another window open before the routine began is held back too.
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_F6);
+    EXPECT_EQ(otherKey, 0);
+    // A window the routine opens gets its keys.
+    QWidget box;
+    int boxKey = 0;
+    auto* boxShortcut = new QShortcut(QKeySequence(Qt::Key_F6), &box);
+    QObject::connect(boxShortcut, &QShortcut::activated, [&] { ++boxKey; });
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTest::keyClick(&box, Qt::Key_F6);
+    EXPECT_EQ(boxKey, 1);
+    box.close();
+    // Esc bound as a window key still stops the routine, and runs nothing.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(entry, Qt::Key_Escape);
+    EXPECT_TRUE(busy.stopRequested());
+    EXPECT_EQ(esc, 0);
+  }
+  QTest::keyClick(entry, Qt::Key_F5);
+  EXPECT_EQ(f5, 1);
 }
 
 }  // namespace

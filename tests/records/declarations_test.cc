@@ -211,11 +211,27 @@ TEST(TextOrder, CaseAndLatinAccentsFold) {
       {"Jos\xC3\xA9 A", "Jos\xC3\x89 a", 0},   // José A = JosÉ a
       {"\xC3\xA9", "\xC3\xBF", -1},          // é < ÿ
       {"\xC3", "\xC3\xA9", -1},              // a cut-off lead byte (Ã, as itself) < é
+      // Trailing blanks never count; leading and inner ones do.
+      {"+628111 ", "+628111", 0},
+      {"+628111", "+628111   ", 0},
+      {"Ani  ", "ANI", 0},
+      {"   ", "", 0},
+      {" a", "a", -1},
+      {"a b", "ab", -1},
+      {"a ", "a!", -1},
   };
   for (const C& c : cases) {
     int r = compareNoCase(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
   }
+}
+
+TEST(TextOrder, MatchingFoldsLikeTheOrder) {
+  EXPECT_EQ(foldForMatch("\xC3\x89MILE Zola"), "emile zola");          // ÉMILE Zola
+  EXPECT_EQ(foldForMatch("\xC5\xA0ime"), "sime");                      // Šime
+  EXPECT_EQ(foldForMatch("\xD0\x9F\xD1\x80"), "\xD0\x9F\xD1\x80");  // other letters stay
+  EXPECT_EQ(foldForMatch("\xC3\x97"), "\xC3\x97");                    // the multiplication sign stays
+  EXPECT_EQ(foldForMatch("a\xFF"), "a\xFF");                            // an invalid byte stays
 }
 
 }  // namespace

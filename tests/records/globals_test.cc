@@ -1,11 +1,13 @@
-// The GLO: globals: widths enforced on assignment, the recipient list and
-// the per-thread request bytes.
+// The GLO: globals: widths enforced on assignment, the recipient list, the
+// busy marker's scopes and the per-thread request bytes.
 #include "ledra/globals.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+
+#include "ledra/activity.h"
 
 namespace {
 
@@ -86,6 +88,20 @@ TEST(Globals, StartEmptyOrZero) {
   EXPECT_EQ(ledra::glo::MODEM_BAUDRATE, 0);
   EXPECT_EQ(ledra::glo::MODEM_BATTERY, 0);
   EXPECT_EQ(ledra::glo::AKTIFITAS, 0);
+}
+
+TEST(Activity, ANestedRoutinePutsBackTheOuterOnesMarker) {
+  using ledra::Activity;
+  ledra::setActivity(Activity::Idle);
+  {
+    ledra::ActivityScope outer(Activity::Sending);
+    {
+      ledra::ActivityScope inner(Activity::PhoneWork);
+      EXPECT_EQ(ledra::activity(), Activity::PhoneWork);
+    }
+    EXPECT_EQ(ledra::activity(), Activity::Sending);  // the idle probe still keeps away
+  }
+  EXPECT_EQ(ledra::activity(), Activity::Idle);
 }
 
 TEST(RequestBytes, ArePerThreadAndStartAtZero) {

@@ -85,6 +85,17 @@ TEST_F(DetailWindow, NamesOnlyAContactWithThatNumber) {
   for (const Case& c : cases) EXPECT_EQ(show(c.number, "halo").name, c.name) << c.number;
 }
 
+TEST_F(DetailWindow, OpensWithTheFocusOnKeluarWhichEnterPresses) {
+  QString focused;
+  testsupport::runWhenModal([&focused](QWidget* w) {
+    focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    testsupport::pressOnFocused(Qt::Key_Return);
+  });
+  quira::DETIL_SMS(ledra::dateNumber(2010, 3, 25), ledra::timeNumber(9, 30, 5), "+6281111", "halo");
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(focused, "KELUAR");
+}
+
 TEST_F(DetailWindow, AnEmptyMessageCountsNoCharacters) {
   const Shown s = show("+6281111", "");
   EXPECT_EQ(s.count, "0 Karakter");

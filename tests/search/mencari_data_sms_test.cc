@@ -178,6 +178,27 @@ TEST_F(SearchWindow, FindsTheExactTextInTheTickedFoldersNewestFirst) {
   EXPECT_TRUE(noFolder.empty());
 }
 
+// Trailing blanks of a number do not count: a message whose number ends in
+// a blank (a file written by another tool) shows its contact's name, as
+// "Detil SMS" finds it, and so does a contact whose number ends in one.
+TEST_F(SearchWindow, TrailingBlanksOfANumberStillNameItsContact) {
+  store({{FileId::INBOX, 2010, 3, 25, 9, 30, 5, "+6281111 ", "Halo dari Ani"},
+         {FileId::INBOX, 2010, 3, 24, 9, 30, 5, "+6282222", "Halo dari Budi"}});
+  testsupport::addContact(1, "Ani", "+6281111");
+  testsupport::addContact(2, "Budi", "+6282222  ");
+  std::vector<std::string> found;
+  testsupport::runWhenModal([&](QWidget* w) {
+    tick(w, {"LOC:INBOX"});
+    search(w, "Halo");
+    found = rows(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  quira::MENCARI_DATA_SMS();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NE(found[0].find("|Ani|Halo dari Ani|"), std::string::npos) << found[0];
+  EXPECT_NE(found[1].find("|Budi|Halo dari Budi|"), std::string::npos) << found[1];
+}
+
 TEST_F(SearchWindow, FoldersAreWrittenInTheirFixedOrder) {
   store({{FileId::SENT_ITEM, 2010, 1, 5, 1, 0, 0, "1", "kata sent"},
          {FileId::TRASH, 2010, 1, 4, 1, 0, 0, "2", "kata trash"},

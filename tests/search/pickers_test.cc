@@ -28,6 +28,13 @@ class Pickers : public frameworktest::WorkFolder {
     for (int r = 0; r < list->model()->rowCount(); ++r) out.push_back(list->model()->index(r, 0).data().toString());
     return out;
   }
+  // Tab from the entry into the list, then Down from its first row.
+  static void toSecondRowByKeys(QWidget* picker) {
+    auto* list = testsupport::child<framework::RecordListView>(picker, "LIST");
+    testsupport::tabTo(picker, list);
+    list->selectRow(0);
+    testsupport::pressOnFocused(Qt::Key_Down);
+  }
   static void typeAndAccept(QWidget* picker, const char* entry, const QString& text) {
     testsupport::typeInto(picker, entry, text);
     QTest::keyClick(picker->findChild<QWidget*>(entry), Qt::Key_Return);
@@ -89,6 +96,17 @@ TEST_F(Pickers, ChoosingGivesTheHighlightedNumber) {
          // A real double click: a click, then the second press as a double click.
          QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+       }},
+      {"Tab to the list, Down to the row, Enter",
+       [](QWidget* w) {
+         toSecondRowByKeys(w);
+         testsupport::pressOnFocused(Qt::Key_Return);
+       }},
+      {"Down in the list, Tab on to &Pilih, keypad Enter",
+       [](QWidget* w) {
+         toSecondRowByKeys(w);
+         testsupport::tabTo(w, testsupport::child<QWidget>(w, "PILIH"));
+         testsupport::pressOnFocused(Qt::Key_Enter, Qt::KeypadModifier);
        }},
   };
   for (const Case& c : cases) {

@@ -42,8 +42,8 @@ class ConfigStore : public ledra::testing::WorkFolder {
 
 TEST_F(ConfigStore, AbsentKeysAndNeighboursReadEmpty) {
   EXPECT_EQ(fenum::GET_KONFIGURASI("PWD"), "");  // empty store
-  fenum::UPDATE_KONFIGURASI("geheim", "PWD");
-  fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("geheim", "PWD").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "PROTEKPWD").ok());
   struct Case {
     const char* key;
     const char* value;
@@ -61,28 +61,28 @@ TEST_F(ConfigStore, AbsentKeysAndNeighboursReadEmpty) {
 }
 
 TEST_F(ConfigStore, WritingAKeyTwiceLeavesOneRecord) {
-  fenum::UPDATE_KONFIGURASI("9600", "BAUDRATE");
-  fenum::UPDATE_KONFIGURASI("115200", "BAUDRATE");
-  fenum::UPDATE_KONFIGURASI("N", " PARITY ");  // the same record as "PARITY"
-  fenum::UPDATE_KONFIGURASI("E", "PARITY");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("9600", "BAUDRATE").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("115200", "BAUDRATE").ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("N", " PARITY ").ok());  // the same record as "PARITY"
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("E", "PARITY").ok());
   EXPECT_EQ(records(), (std::vector<std::string>{"BAUDRATE=115200", "PARITY=E"}));
   EXPECT_EQ(fenum::GET_KONFIGURASI("BAUDRATE"), "115200");
 }
 
 TEST_F(ConfigStore, LongKeysAndValuesAreCut) {
   const std::string key21 = "ABCDEFGHIJKLMNOPQRSTU";
-  fenum::UPDATE_KONFIGURASI("v", key21);
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("v", key21).ok());
   EXPECT_EQ(records(), std::vector<std::string>{"ABCDEFGHIJKLMNOPQRST=v"});
   EXPECT_EQ(fenum::GET_KONFIGURASI("ABCDEFGHIJKLMNOPQRSTXYZ"), "v");  // looked up by its first 20 characters
 
   const std::string value300(300, 'x');
-  fenum::UPDATE_KONFIGURASI(value300, "LONG");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value300, "LONG").ok());
   EXPECT_EQ(fenum::GET_KONFIGURASI("LONG"), std::string(254, 'x'));
 
   // Cut by characters, never inside one: 300 two-byte letters keep 254.
   std::string accented;
   for (int i = 0; i < 300; ++i) accented += "é";
-  fenum::UPDATE_KONFIGURASI(accented, "ACCENTED");
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(accented, "ACCENTED").ok());
   EXPECT_EQ(fenum::GET_KONFIGURASI("ACCENTED"), accented.substr(0, 254 * 2));
 }
 
@@ -119,7 +119,7 @@ TEST_F(ConfigStore, FillLoadsEverySettingIntoItsGlobal) {
       {"ENKRIPSISMS", "kunci rahasia"}, {"HPSSMSINBX", "Y"}, {"SIMPIN", "1234"},
       {"PROTEKPWD", "Y"},      {"WAVSMSOK", "Y"},      // not loaded by FILL
   };
-  for (const auto& [key, value] : stored) fenum::UPDATE_KONFIGURASI(value, key);
+  for (const auto& [key, value] : stored) EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, key).ok());
   glo::PROTEKSIPASSWORD = "T";
   glo::WAV_SMS_TERKIRIM = "T";
   fenum::FILL_GLOBAL_VARIABEL();
@@ -158,8 +158,8 @@ TEST_F(ConfigStore, NumbersFromText) {
       {"99999999999", "264", 0, 8},  // beyond 32 bits gives 0; the byte keeps its low 8 bits
   };
   for (const auto& c : cases) {
-    fenum::UPDATE_KONFIGURASI(c.baud, "BAUDRATE");
-    fenum::UPDATE_KONFIGURASI(c.databits, "DATABITS");
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(c.baud, "BAUDRATE").ok());
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(c.databits, "DATABITS").ok());
     fenum::FILL_GLOBAL_VARIABEL();
     EXPECT_EQ(ledra::glo::MODEM_BAUDRATE, c.baudrate) << c.baud;
     EXPECT_EQ(ledra::glo::MODEM_DATABITS, c.bits) << c.databits;
@@ -200,7 +200,7 @@ TEST_F(MissingConfig, IsAFatalErrorNamingTheFile) {
   EXPECT_NE(display_.shown[0].text.find("File not found"), std::string::npos) << display_.shown[0].text;
   EXPECT_EQ(display_.ended, 1);  // the program would end here
 
-  fenum::UPDATE_KONFIGURASI("COM1", "COMPORT");  // reported again, and nothing is created
+  EXPECT_FALSE(fenum::UPDATE_KONFIGURASI("COM1", "COMPORT").ok());  // reported again, and nothing is created
   EXPECT_EQ(display_.shown.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists("config.dat"));
   EXPECT_EQ(ledra::access(FileId::CONFIG).opened(), 0);

@@ -16,12 +16,14 @@
 
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
+#include "fenum/setting_binding.h"
 #include "fenum/windows.h"
 #include "framework/help.h"
 #include "framework/sound.h"
 #include "ledra/globals.h"
 #include "ledra/store.h"
 #include "records/record_test_support.h"
+#include "support/file_size_limit.h"
 #include "support/gui.h"
 
 namespace {
@@ -38,7 +40,7 @@ class Konfigurasi : public ledra::testing::WorkFolder {
   void SetUp() override {
     WorkFolder::SetUp();
     ASSERT_TRUE(ledra::createRecordFile(FileId::CONFIG, "config.dat").ok());
-    for (const fenum::Setting* s : fenum::kSettings) fenum::UPDATE_KONFIGURASI(s->firstRun, *s);
+    for (const fenum::Setting* s : fenum::kSettings) EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(s->firstRun, *s).ok());
     glo::SIM_PIN = "";
     previousSound_ = framework::setSoundHandler([this](const QString& path) { played_ << path; });
   }
@@ -95,8 +97,8 @@ TEST_F(Konfigurasi, OpensWithTheStoredSettingsAndTheTabsOfTheWindow) {
       {&keys::WAVSMSGL, "T"},       {&keys::ENKRIPSISMS, "kunci"}, {&keys::ESCMIN, "Y"},
       {&keys::HPSSMSINBX, "Y"},     {&keys::SIMPIN, "0000"},
   };
-  for (const auto& [setting, value] : values) fenum::UPDATE_KONFIGURASI(value, *setting);
-  fenum::UPDATE_KONFIGURASI(hash, keys::PWD);
+  for (const auto& [setting, value] : values) EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, *setting).ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(hash, keys::PWD).ok());
   glo::SIM_PIN = "1234";  // the PIN shown is the one in use, not the stored one
   const auto before = stored();
 
@@ -319,8 +321,8 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
 }
 
 TEST_F(Konfigurasi, WithoutProtectionThePasswordAndWithoutPinThePinAreSavedEmpty) {
-  fenum::UPDATE_KONFIGURASI("Y", keys::PROTEKPWD);
-  fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("lama"), keys::PWD);
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", keys::PROTEKPWD).ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(fenum::hashLockPassword("lama"), keys::PWD).ok());
   glo::SIM_PIN = "1111";
   Answers answers;
   withWindow([&](QWidget* w) {
@@ -339,8 +341,8 @@ TEST_F(Konfigurasi, WithoutProtectionThePasswordAndWithoutPinThePinAreSavedEmpty
 // A password kept in clear by an old settings file is hashed when the
 // window saves with the fields left alone.
 TEST_F(Konfigurasi, AnOldClearPasswordLeftAloneIsStoredAsItsHash) {
-  fenum::UPDATE_KONFIGURASI("Y", keys::PROTEKPWD);
-  fenum::UPDATE_KONFIGURASI("lama", keys::PWD);
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("Y", keys::PROTEKPWD).ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("lama", keys::PWD).ok());
   Answers answers;
   withWindow([&](QWidget* w) {
     EXPECT_NE(entry(w, "PASSWORD")->text(), "lama");
@@ -353,8 +355,8 @@ TEST_F(Konfigurasi, AnOldClearPasswordLeftAloneIsStoredAsItsHash) {
 }
 
 TEST_F(Konfigurasi, ValuesOutsideTheListsAreKept) {
-  fenum::UPDATE_KONFIGURASI("/dev/ttyUSB3", keys::COMPORT);
-  fenum::UPDATE_KONFIGURASI("X", keys::PARITY);
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("/dev/ttyUSB3", keys::COMPORT).ok());
+  EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("X", keys::PARITY).ok());
   Answers answers;
   withWindow([&](QWidget* w) {
     EXPECT_EQ(list(w, "STR_PARITY")->currentIndex(), -1);  // an unknown letter: no choice
@@ -452,6 +454,141 @@ TEST_F(Konfigurasi, DeliveryReportsAskedFromTheirTab) {
     EXPECT_TRUE(box(w, "LAPORAN_KIRIM")->isChecked());
     testsupport::pressKey(w, Qt::Key_Escape);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Keys alone: Ctrl+Tab to a tab, Tab to a control, Space and Enter on it.
+class KonfigurasiByKeys : public Konfigurasi {
+ protected:
+  static void toTab(QWidget* w, const QString& title) {
+    auto* sheet = child<QTabWidget>(w, "SHEET");
+    for (int i = 0; i < sheet->count() && sheet->tabText(sheet->currentIndex()) != title; ++i)
+      testsupport::pressOnFocused(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet->tabText(sheet->currentIndex()), title);
+  }
+  static void tabTo(QWidget* w, const char* name) { testsupport::tabTo(w, child<QWidget>(w, name)); }
+};
+
+TEST_F(KonfigurasiByKeys, EnterOnKeluarClosesWithoutSavingAndEnterOnACheckBoxPressesNothing) {
+  const auto before = stored();
+  withWindow([](QWidget* w) {
+    toTab(w, " Privasi");
+    tabTo(w, "EMPTY_DRAFT");
+    testsupport::pressOnFocused(Qt::Key_Space);
+    EXPECT_TRUE(box(w, "EMPTY_DRAFT")->isChecked());
+    testsupport::pressOnFocused(Qt::Key_Return);  // on the check box: not "&Simpan"
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(fenum::GET_KONFIGURASI(keys::EMPTYDRAFT), "T");
+    tabTo(w, "KELUAR");
+    testsupport::pressOnFocused(Qt::Key_Return);
+  });
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(KonfigurasiByKeys, EnterInAnEntryOrOnSimpanSaves) {
+  struct Case {
+    const char* what;
+    const char* enterOn;
+    Qt::Key key;
+  };
+  for (const Case& c : {Case{"Enter in the key word entry", "KATA_KUNCI", Qt::Key_Return},
+                        Case{"keypad Enter on a focused Simpan", "SIMPAN", Qt::Key_Enter}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(fenum::UPDATE_KONFIGURASI("T", keys::EMPTYDRAFT).ok());
+    withWindow([&](QWidget* w) {
+      toTab(w, " Privasi");
+      tabTo(w, "EMPTY_DRAFT");
+      testsupport::pressOnFocused(Qt::Key_Space);
+      toTab(w, " Enkripsi");
+      tabTo(w, "KATA_KUNCI");
+      QTest::keyClicks(QApplication::focusWidget(), "kunci");
+      tabTo(w, c.enterOn);
+      testsupport::pressOnFocused(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    });
+    EXPECT_EQ(fenum::GET_KONFIGURASI(keys::EMPTYDRAFT), "Y");
+    EXPECT_EQ(fenum::GET_KONFIGURASI(keys::ENKRIPSISMS), "kunci");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// "&Simpan" closes the window only when every setting is on disk; a full
+// disk shows the store's error, keeps the window open and the stored
+// setting as it was.
+TEST_F(Konfigurasi, AFullDiskIsToldAndTheWindowStaysOpen) {
+  const auto before = stored();
+  framework::ScriptedAnswers answers;
+  bool open = false;
+  withWindow([&open](QWidget* w) {
+    box(w, "EMPTY_INBOX")->setChecked(true);
+    {
+      // "config.dat" stays open meanwhile: the disk fills up under a write,
+      // not under the file's opening (which the record layer reports itself).
+      ledra::FileManager& config = ledra::access(FileId::CONFIG);
+      ASSERT_EQ(config.open(), 0);
+      ASSERT_EQ(config.useFile(), 0);
+      {
+        testsupport::FileSizeLimit full(1);
+        testsupport::clickButton(w, "&Simpan");
+      }
+      (void)config.close();
+    }
+    open = w->isVisible();
+    testsupport::clickButton(w, "&Keluar");
+  });
+  ASSERT_EQ(answers.shown().size(), 1u);
+  EXPECT_EQ(answers.shown()[0].icon, framework::Icon::Warning);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(stored(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The bindings a tab of its own uses: one load fills every control, one
+// save writes the settings in the order bound and sets each global after
+// its write.
+TEST_F(Konfigurasi, BindingsLoadEveryControlAndSaveInTheOrderBound) {
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("Y", keys::ESCMIN).ok());
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("kunci", keys::ENKRIPSISMS).ok());
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("1.5", keys::STOPBITS).ok());
+  QCheckBox box;
+  QLineEdit entry;
+  QComboBox list;
+  for (const char* b : {"1", "1.5", "2"}) list.addItem(b, QString(b));
+  std::vector<std::string> order;
+  fenum::SettingBindings bindings;
+  bindings.bind(&box, keys::ESCMIN);
+  bindings.bind(&entry, keys::ENKRIPSISMS);
+  bindings.bind(&list, keys::STOPBITS);
+  bindings.bind(
+      keys::PARITY, [&](const std::string& stored) { order.push_back("load " + stored); },
+      [&] {
+        order.push_back("value");
+        return std::string("O");
+      });
+  bindings.load();
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(entry.text(), "kunci");
+  EXPECT_EQ(list.currentText(), "1.5");
+  EXPECT_EQ(order, std::vector<std::string>{"load N"});
+
+  box.setChecked(false);
+  entry.setText("baru");
+  list.setCurrentIndex(2);
+  ASSERT_TRUE(bindings.save().ok());
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::ESCMIN), "T");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::ENKRIPSISMS), "baru");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::STOPBITS), "2");
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::PARITY), "O");
+  EXPECT_EQ(glo::KODE_ENKRIPSI.value(), "baru");
+  EXPECT_EQ(glo::MODEM_PARITY.value(), "O");
 }
 
 }  // namespace

@@ -133,6 +133,16 @@ TEST_F(LockProgram, TenWrongAttemptsLeaveTheWindowOpen) {
   EXPECT_EQ(answers.shown().size(), 10u);
 }
 
+TEST_F(LockProgram, EnterOnAFocusedKeluarIsKeluarNotOk) {
+  Answers answers;  // no "Password salah!": "&OK" is not pressed
+  testsupport::runWhenModal([](QWidget* dialog) {
+    testsupport::typeInto(dialog, "PASSWORD", "salah");
+    testsupport::tabTo(dialog, testsupport::child<QWidget>(dialog, "KELUAR"));
+    testsupport::pressOnFocused(Qt::Key_Return);
+  });
+  EXPECT_EQ(fenum::LOCK_PROGRAM(0), 2);
+}
+
 TEST_F(LockProgram, KeluarAtStartUpEndsWithoutAsking) {
   Answers answers;  // no message expected
   testsupport::runWhenModal([](QWidget* dialog) { testsupport::clickButton(dialog, " &Keluar"); });

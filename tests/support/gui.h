@@ -192,6 +192,30 @@ inline void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::N
   QTest::keyClick(target, key, mods);
 }
 
+// Presses Tab on the focused widget of `window` until `target` has the focus,
+// as a person moving through the window would; false (and a failure) when
+// it never comes after `limit` presses.
+inline bool tabTo(QWidget* window, QWidget* target, int limit = 40) {
+  for (int i = 0; i < limit; ++i) {
+    if (QApplication::focusWidget() == target) return true;
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  if (QApplication::focusWidget() == target) return true;
+  ADD_FAILURE() << "Tab never reached " << (target ? target->objectName().toStdString() : "(none)");
+  return false;
+}
+
+// Presses a key on whatever widget has the focus now.
+inline void pressOnFocused(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused) {
+    ADD_FAILURE() << "no widget has the focus";
+    return;
+  }
+  QTest::keyClick(focused, key, mods);
+}
+
 // Fails for every mismatch and unexpected message the answerer recorded and
 // every expectation not met.
 inline void checkAnswers(const framework::ScriptedAnswers& answers) {
