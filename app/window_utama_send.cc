@@ -116,6 +116,11 @@ void WindowUtama::sendOutbox() {
 }
 
 void WindowUtama::sendAllOutbox() {
+  sendAllOutbox(ui());
+  list(Tab::Outbox)->setFocus();
+}
+
+void WindowUtama::sendAllOutbox(WindowUi& ui) {
   ledra::FileManager& outbox = ledra::access(FileId::OUTBOX);
   std::vector<std::int32_t> ids;
   outbox.buffer().blank();
@@ -133,17 +138,16 @@ void WindowUtama::sendAllOutbox() {
       glo::QHANDPHONE.clear();
       glo::QHANDPHONE.add(recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE)));
       glo::SMS_PESAN = outbox.buffer().text(ledra::OUTB::TEXT);
-      sendMessage(phone_->object(), ui(), {SendSource::Outbox, ids[k]}, sendOptions_, tally, static_cast<int>(k),
+      sendMessage(phone_->object(), ui, {SendSource::Outbox, ids[k]}, sendOptions_, tally, static_cast<int>(k),
                   static_cast<int>(ids.size()));
       if (tally.stopped) {
         tally.unsent += static_cast<int>(ids.size() - k - 1);
         break;
       }
     }
-    reportSend(ui(), tally, sendOptions_);
+    reportSend(ui, tally, sendOptions_);
   });
   refreshFolder(Tab::Outbox);
-  list(Tab::Outbox)->setFocus();
 }
 
 }  // namespace tirva

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "text/ascii.h"
+
 namespace smsmodem {
 namespace {
 
@@ -16,13 +18,51 @@ int msLeft(Clock::time_point deadline) {
 
 }  // namespace
 
-void Channel::drain() {
+void Channel::keepUnsolicited(std::string line) {
+  if (unsolicited_.size() >= kMaxUnsolicited) unsolicited_.erase(unsolicited_.begin());
+  unsolicited_.push_back(std::move(line));
+}
+
+void Channel::readWaiting(int settleMs) {
   char buf[4096];
+  bool waited = false;
   // Bounded: a phone that streams without pause cannot keep us here.
   for (int i = 0; i < 64; ++i) {
-    IoResult r = port_.read(buf, sizeof buf, 0);
-    if (!r.ok() || r.bytes == 0) return;
+    // A line the phone is still writing is waited for once, briefly, so that
+    // a +CMTI: is not cut in two (and lost) by the next command.
+    const bool halfLine = !waited && !idle_.empty();
+    waited = waited || halfLine;
+    IoResult r = port_.read(buf, sizeof buf, halfLine ? settleMs : 0);
+    if (!r.ok() || r.bytes == 0) break;
+    if (idle_.size() < at::Reader::kMaxLine) idle_.append(buf, r.bytes);
+    std::size_t pos = 0;
+    for (std::size_t end; (end = idle_.find_first_of("\r\n", pos)) != std::string::npos; pos = end + 1) {
+      const std::string_view line = text::trim(std::string_view(idle_).substr(pos, end - pos), text::kBlankAndTab);
+      if (line.empty()) continue;
+      if (idleSecondLine_) {
+        idleSecondLine_ = false;
+        keepUnsolicited(std::string(line));
+      } else if (at::isUnsolicited(line, "")) {
+        idleSecondLine_ = line.starts_with("+CMT:") || line.starts_with("+CDS:") || line.starts_with("+CBM:");
+        keepUnsolicited(std::string(line));
+      }  // anything else is a late answer: dropped
+    }
+    idle_.erase(0, pos);
   }
+}
+
+void Channel::drain() {
+  readWaiting(30);
+  idle_.clear();  // what is left is no whole line; the next answer starts afresh
+  idleSecondLine_ = false;
+}
+
+void Channel::pollUnsolicited() { readWaiting(30); }
+
+std::vector<std::string> Channel::takeUnsolicited() {
+  std::vector<std::string> out;
+  out.swap(unsolicited_);
+  return out;
 }
 
 CommandResult Channel::awaitAnswer(int timeoutMs) {
@@ -52,7 +92,7 @@ CommandResult Channel::awaitAnswer(int timeoutMs) {
   }
   result.answer = reader_.answer();
   result.raw = reader_.joined();
-  (void)reader_.takeUnsolicited();
+  for (std::string& line : reader_.takeUnsolicited()) keepUnsolicited(std::move(line));
   return result;
 }
 

@@ -12,14 +12,17 @@
 //   When the prompt does not come in time the cycle sends ESC, which makes a
 //   phone that is still waiting for the body drop the command.
 //
-// Before each command the channel reads and drops what is already waiting
-// on the line (late answers to a command that timed out, unsolicited codes),
-// so one answer is never taken for the next command's.
+// Before each command the channel reads what is already waiting on the line
+// and drops it (late answers to a command that timed out), so one answer is
+// never taken for the next command's; the unsolicited codes in it (+CMTI:
+// of a message that arrived, ...) are kept for the caller, as are those that
+// come between the lines of an answer (takeUnsolicited).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "at_reader.h"
 #include "port.h"
@@ -51,6 +54,15 @@ class Channel {
   CommandResult submit(std::string_view command, std::string_view body, int promptTimeoutMs,
                        int finalTimeoutMs);
 
+  // Reads what the phone sent on its own since the last command, without
+  // waiting (a line that is half-way on the wire is waited for briefly), and
+  // keeps its unsolicited codes.
+  void pollUnsolicited();
+  // The unsolicited codes kept since the last call, oldest first; at most
+  // the newest kMaxUnsolicited, so a phone that floods them cannot grow memory.
+  std::vector<std::string> takeUnsolicited();
+  static constexpr std::size_t kMaxUnsolicited = 256;
+
   // Commands sent (the body of a submit counts as its own round trip).
   long roundTrips() const { return roundTrips_; }
 
@@ -60,11 +72,16 @@ class Channel {
 
  private:
   void drain();
+  void readWaiting(int settleMs);
+  void keepUnsolicited(std::string line);
   CommandResult awaitAnswer(int timeoutMs);
 
   Port& port_;
   at::Reader reader_;
   long roundTrips_ = 0;
+  std::string idle_;                     // bytes read between commands, not yet a whole line
+  bool idleSecondLine_ = false;          // the next idle line belongs to a +CMT: (its PDU)
+  std::vector<std::string> unsolicited_;
 };
 
 }  // namespace smsmodem

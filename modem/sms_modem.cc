@@ -340,6 +340,7 @@ bool SmsModem::connect() {
   connected_ = true;
   memoryApplied_ = false;
   log_.event("connected on " + portName_);
+  if (announce_ && !applyIndication()) clearError();  // the caller polls instead
   return true;
 }
 
@@ -363,6 +364,8 @@ bool SmsModem::ensureSession(bool connectIfNeeded) {
     CommandResult m = run(mode, timeouts_.commandMs);
     if (!m.ok()) return fail(m, mode);
     memoryApplied_ = false;
+    // ATZ and the like end the announcements; they are asked for again.
+    if (announce_ && !applyIndication()) clearError();
   }
   return true;
 }

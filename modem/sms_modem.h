@@ -75,6 +75,18 @@ class SmsModem {
   const InboxMessage* message(int i) const;
   bool inboxClear();
 
+  // --- announcements of new messages (sms_indication.cc) ---
+  // Asks the phone (AT+CNMI=? then AT+CNMI=...) to store each new message and
+  // announce it with +CMTI:, or (off) to stop announcing. False when the
+  // phone offers no such setting or refuses it: the caller then polls. The
+  // wish is kept: a later Connect() or a session set up again after a
+  // terminal command asks the phone once more.
+  bool setNewMessageIndication(bool on);
+  // The +CMTI: announcements received since the last call: those waiting on
+  // the line now (read without waiting) and those that came during other
+  // commands. 0 without a session; the port is never opened for it.
+  int newMessageCount();
+
   // --- phone book (sms_phonebook.cc) ---
   // Reads every entry of the phone book in "SM" (SIM) or "ME" (phone).
   bool phonebookRefresh(const std::string& memory);
@@ -133,6 +145,7 @@ class SmsModem {
   bool setUpSession();
   bool ensureSession(bool connectIfNeeded);
   bool applyMemory(const std::string& memory);
+  bool applyIndication();
   std::string infoLine(const std::string& command);
   int csqRssi();
   bool listTextMode(int kind, std::vector<InboxMessage>* out);
@@ -162,6 +175,7 @@ class SmsModem {
   std::vector<InboxMessage> messages_;
   std::vector<int> pendingDelete_;
   std::vector<PhonebookEntry> phonebook_;
+  bool announce_ = false;  // setNewMessageIndication(true) was asked for
   unsigned concatReference_;
   ModemError error_;
 };

@@ -48,7 +48,8 @@ const char* usage() {
          "  --sim-busy-ms N   for N ms after the SIM is ready (PIN accepted, or power-up),\n"
          "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n"
 
-         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n";
+         "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n"
+         "  --no-cnmi         AT+CNMI is not supported: the phone never announces new messages\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -87,6 +88,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--bad-pdu") o.badPdu = true;
     else if (a == "--no-battery") o.noBattery = true;
     else if (a == "--no-phonebook") o.noPhonebook = true;
+    else if (a == "--no-cnmi") o.noCnmi = true;
     else return fail("unknown argument: " + a);
   }
   if (!o.help && o.link.empty()) return fail("--link PATH is required");

@@ -28,6 +28,7 @@ struct Options {
   bool noBattery = false;              // AT+CBC is not supported
   int simBusyMs = 0;                   // SMS commands answer "SIM busy" this long after the SIM is ready
   bool noPhonebook = false;            // AT+CPBS and AT+CPBR are not supported
+  bool noCnmi = false;                 // AT+CNMI is not supported (nothing is announced)
   bool help = false;
 };
 

@@ -20,6 +20,7 @@
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
 #include "fenum/windows.h"
+#include "konfigurasi_terima.h"
 #include "framework/commands.h"
 #include "framework/message.h"
 #include "framework/procedure.h"
@@ -113,7 +114,7 @@ class KonfigurasiDialog : public QDialog {
     sheet_ = new QTabWidget(this);
     framework::addTabKeys(sheet_);
     sheet_->setObjectName("SHEET");
-    sheet_->setUsesScrollButtons(false);  // all seven tabs in sight
+    sheet_->setUsesScrollButtons(false);  // every tab in sight
     sheet_->addTab(connectionTab(), "Koneksi");
     sheet_->addTab(protectionTab(), "Proteksi");
     privacyPage_ = privacyTab();
@@ -123,6 +124,7 @@ class KonfigurasiDialog : public QDialog {
     pinPage_ = pinTab();
     sheet_->addTab(pinPage_, " PIN");
     sheet_->addTab(otherTab(), " Lain-lain");
+    sheet_->addTab(receiving_ = new ReceivingTab, " Terima SMS");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -418,10 +420,12 @@ class KonfigurasiDialog : public QDialog {
       UPDATE_KONFIGURASI(value, *setting);
       setGlobal(*setting, value);
     }
+    receiving_->save();
     accept();
   }
 
   QTabWidget* sheet_;
+  ReceivingTab* receiving_;
   QWidget *privacyPage_, *pinPage_;
   QComboBox *port_, *baud_, *dataBits_, *parity_, *stopBits_;
   QCheckBox *protection_, *useCtrlL_;

@@ -83,16 +83,31 @@ inline constexpr Setting ESCMIN{"ESCMIN", CheckBox, "T", &glo::ESCMINIMIZE, true
 inline constexpr Setting HPSSMSINBX{"HPSSMSINBX", CheckBoxEmptyOff, "", &glo::HAPUS_INBOX_HP_SINKRON, true};
 // The SIM's PIN; empty when the SIM asks for none.
 inline constexpr Setting SIMPIN{"SIMPIN", Text, "", &glo::SIM_PIN, true};
+// Receiving on its own while the main window is idle: on unless "T"; the
+// seconds between two looks at a phone that does not announce new messages
+// (0: never); the minutes between two automatic resends of the Outbox
+// (0: never); a sound once per batch of received SMS. Read by the window
+// when it opens and after the configuration window closes; a key missing
+// from an older "config.dat" reads as its first-run value.
+inline constexpr Setting TERIMAOTOMATIS{"TERIMAOTOMATIS", CheckBox, "Y", {}, false};
+inline constexpr Setting INTERVALTERIMA{"INTERVALTERIMA", Number, "30", {}, false};
+inline constexpr Setting KIRIMULANGOUTBOX{"KIRIMULANGOUTBOX", Number, "0", {}, false};
+inline constexpr Setting NADATERIMA{"NADATERIMA", CheckBox, "T", {}, false};
+// "Y" once INBOX and TRASH were copied into the SMS archive DBSMS (done once,
+// at the first start that has the archive).
+inline constexpr Setting ARSIPDBSMS{"ARSIPDBSMS", CheckBox, "T", {}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 19> kSettings = {
+inline constexpr std::array<const Setting*, 24> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
-    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,
+    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::TERIMAOTOMATIS,
+    &settings::INTERVALTERIMA, &settings::KIRIMULANGOUTBOX, &settings::NADATERIMA,
+    &settings::ARSIPDBSMS,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and

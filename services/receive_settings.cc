@@ -1,0 +1,39 @@
+#include "fenum/receive_settings.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fenum/config.h"
+
+namespace fenum {
+namespace {
+
+std::string storedOrFirstRun(const Setting& setting) {
+  std::string v = GET_KONFIGURASI(setting);
+  return v.empty() ? std::string(setting.firstRun) : v;
+}
+
+int boundedNumber(const Setting& setting, int most) {
+  const std::int64_t v = storedNumber(storedOrFirstRun(setting));
+  return static_cast<int>(std::clamp<std::int64_t>(v, 0, most));
+}
+
+}  // namespace
+
+ReceiveSettings loadReceiveSettings() {
+  ReceiveSettings s;
+  s.on = storedOrFirstRun(settings::TERIMAOTOMATIS) != "T";
+  s.intervalSeconds = boundedNumber(settings::INTERVALTERIMA, kMaxReceiveSeconds);
+  s.resendMinutes = boundedNumber(settings::KIRIMULANGOUTBOX, kMaxResendMinutes);
+  s.sound = storedOrFirstRun(settings::NADATERIMA) == "Y";
+  return s;
+}
+
+void saveReceiveSettings(const ReceiveSettings& s) {
+  UPDATE_KONFIGURASI(s.on ? "Y" : "T", settings::TERIMAOTOMATIS);
+  UPDATE_KONFIGURASI(std::to_string(std::clamp(s.intervalSeconds, 0, kMaxReceiveSeconds)), settings::INTERVALTERIMA);
+  UPDATE_KONFIGURASI(std::to_string(std::clamp(s.resendMinutes, 0, kMaxResendMinutes)), settings::KIRIMULANGOUTBOX);
+  UPDATE_KONFIGURASI(s.sound ? "Y" : "T", settings::NADATERIMA);
+}
+
+}  // namespace fenum
