@@ -12,6 +12,9 @@
 
 #include "auto_receive.h"
 #include "inbox_window_fixture.h"
+#include "ledra/activity.h"
+#include "receive_notice.h"
+#include "send_test_support.h"
 #include "sms_archive.h"
 
 namespace apptest {
@@ -136,6 +139,194 @@ TEST_F(AutoReceiveWindow, EmptyingFoldersLeavesTheArchive) {
   ASSERT_TRUE(w.close());
   EXPECT_EQ(inbox(), 0);
   EXPECT_EQ(column(FileId::DBSMS, "DBS:TEXT"), std::vector<std::string>{"Simpan selamanya"});
+}
+
+// Each SMS received raises one notification with the contact's name (or the
+// number) and the start of its text; the tray's count goes back to 0 when
+// the person looks at the Inbox.
+TEST_F(AutoReceiveWindow, EachReceivedSmsIsNotifiedAndCountedUntilTheInboxIsSeen) {
+  ASSERT_TRUE(phone_->start());
+  {
+    ledra::FileManager& c = ledra::access(FileId::CONTACT);
+    ASSERT_EQ(c.open(), 0);
+    c.buffer().blank();
+    c.buffer().setNumber("CON:NO", 1);
+    c.buffer().setText("CON:NAMA", "Dewi Lestari");
+    c.buffer().setText("CON:NO_HANDPHONE", "+6281234567");
+    ASSERT_TRUE(c.add().ok());
+    (void)c.close();
+  }
+  tirva::WindowUtama& w = openWindow();
+  std::vector<tirva::ReceiveNotice::Text> shown;
+  w.receiveNotice().notify = [&](const tirva::ReceiveNotice::Text& t) { shown.push_back(t); };
+  w.showFolder(tirva::Tab::Contact, true);
+  ASSERT_TRUE(waitFor([&] { return w.autoReceive().announcing(); }));
+  ASSERT_TRUE(phone_->deliver("+6281234567", "Dari kontak"));
+  ASSERT_TRUE(phone_->deliver("+6289999999", std::string(150, 'x')));
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 2; })) << programLog();
+  std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.summary < b.summary; });
+  EXPECT_EQ(shown[0].summary.toStdString(), "SMS dari +6289999999");
+  EXPECT_EQ(shown[0].body.size(), tirva::kNoticeChars);
+  EXPECT_EQ(shown[1].summary.toStdString(), "SMS dari Dewi Lestari");
+  EXPECT_EQ(shown[1].body.toStdString(), "Dari kontak");
+  EXPECT_EQ(w.receiveNotice().unseen(), 2);
+  EXPECT_EQ(w.receiveNotice().tip().toStdString(), "Tirva: 2 SMS baru");
+
+  // Ctrl+Tab from the Contact tab shows the Inbox.
+  auto* sheet = w.findChild<QTabWidget*>();
+  QTest::keyClick(sheet, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(sheet->currentIndex(), static_cast<int>(tirva::Tab::Inbox));
+  EXPECT_EQ(w.receiveNotice().unseen(), 0);
+  EXPECT_EQ(w.receiveNotice().tip().toStdString(), "Tirva");
+}
+
+TEST(ReceiveNoticeText, NameOrNumberAndTheStartOfTheText) {
+  struct Case {
+    const char* name;
+    const char* number;
+    std::string text;
+    const char* summary;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"Budi", "+6281", "Halo", "SMS dari Budi", "Halo"},
+      {"   ", " 0812 ", "  Halo  ", "SMS dari 0812", "Halo"},
+      {"", "+6281", "baris satu\nbaris dua", "SMS dari +6281", "baris satu baris dua"},
+      {"", "+6281", std::string(100, 'a'), "SMS dari +6281", std::string(100, 'a')},
+      {"", "+6281", std::string(101, 'a'), "SMS dari +6281", std::string(99, 'a') + "\u2026"},
+  };
+  for (const Case& c : cases) {
+    const auto t = tirva::ReceiveNotice::noticeText(c.name, c.number, c.text);
+    EXPECT_EQ(t.summary.toStdString(), c.summary) << c.text;
+    EXPECT_EQ(t.body.toStdString(), c.body) << c.text;
+  }
+}
+
+// AutoReceive on its own, on a scripted component and a clock the test
+// moves: when it reads, polls, waits for a busy window and resends.
+class AutoReceiveSteps : public InboxWindow {
+ protected:
+  class Scripted : public automation::Object {
+   public:
+    Scripted(std::map<std::string, std::string>* answers, std::vector<std::string>* calls)
+        : answers_(answers), calls_(calls) {}
+    std::string call(std::string_view text) override {
+      calls_->emplace_back(text);
+      auto it = answers_->find(std::string(text));
+      return it == answers_->end() ? "0" : it->second;
+    }
+
+   private:
+    std::map<std::string, std::string>* answers_;
+    std::vector<std::string>* calls_;
+  };
+
+  void SetUp() override {
+    InboxWindow::SetUp();
+    phone = std::make_unique<tirva::PhoneConnection>(ui, [this] { return std::make_unique<Scripted>(&answers, &calls_); });
+    ASSERT_TRUE(phone->InitPhone());
+    tirva::AutoReceive::Hooks hooks;
+    hooks.resendOutbox = [this](tirva::WindowUi&) { ++resent; };
+    hooks.windowBusy = [this] { return busy; };
+    hooks.memory = [] { return tirva::MemoryChoice::Sim; };  // one pass a read
+    receive = std::make_unique<tirva::AutoReceive>(*phone, ui, hooks);
+    calls_.clear();
+  }
+  void TearDown() override {
+    receive.reset();
+    phone.reset();
+    InboxWindow::TearDown();
+  }
+  void settings(bool on, int interval, int resend = 0) { receive->setSettings({on, interval, resend, false}, t0); }
+
+  std::map<std::string, std::string> answers{{"Connect()", "1"}, {"InboxRefresh(2)", "1"}};
+  sendtest::RecordingUi ui;
+  std::unique_ptr<tirva::PhoneConnection> phone;
+  std::unique_ptr<tirva::AutoReceive> receive;
+  int resent = 0;
+  bool busy = false;
+  const Clock::time_point t0 = Clock::now();
+};
+
+TEST_F(AutoReceiveSteps, SilentPhoneIsPolledAtItsInterval) {
+  settings(true, 30);
+  receive->tick(t0);
+  EXPECT_EQ(called(tirva::AutoReceive::kAnnounceOn), 1);
+  EXPECT_FALSE(receive->announcing());
+  receive->tick(t0 + std::chrono::seconds(29));
+  EXPECT_EQ(called("InboxRefresh(2)"), 0);
+  receive->tick(t0 + std::chrono::seconds(30));
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);
+  receive->tick(t0 + std::chrono::seconds(59));
+  receive->tick(t0 + std::chrono::seconds(60));
+  EXPECT_EQ(called("InboxRefresh(2)"), 2);
+  EXPECT_EQ(called(tirva::AutoReceive::kAnnounceOn), 1);  // once per connection
+  EXPECT_TRUE(ui.messages.empty());
+
+  settings(true, 0);  // 0: never polled
+  for (int s = 61; s < 3600; s += 60) receive->tick(t0 + std::chrono::seconds(s));
+  EXPECT_EQ(called("InboxRefresh(2)"), 2);
+}
+
+TEST_F(AutoReceiveSteps, AnnouncementWaitsWhileTheWindowIsBusy) {
+  answers[tirva::AutoReceive::kAnnounceOn] = "1";
+  settings(true, 30);
+  receive->tick(t0);
+  EXPECT_TRUE(receive->announcing());
+  answers[tirva::AutoReceive::kNewMessages] = "1";
+  calls_.clear();
+  busy = true;
+  receive->tick(t0 + std::chrono::seconds(1));
+  ledra::setActivity(ledra::Activity::Sending);
+  busy = false;
+  receive->tick(t0 + std::chrono::seconds(2));
+  EXPECT_TRUE(calls_.empty());  // not even asked while busy
+  ledra::setActivity(ledra::Activity::Idle);
+  receive->tick(t0 + std::chrono::seconds(3));
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);
+  answers[tirva::AutoReceive::kNewMessages] = "0";
+  receive->tick(t0 + std::chrono::seconds(400));  // an announcing phone is not polled
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);
+}
+
+TEST_F(AutoReceiveSteps, FailedReadIsLoggedAndTriedAgain) {
+  answers[tirva::AutoReceive::kAnnounceOn] = "1";
+  answers[tirva::AutoReceive::kNewMessages] = "1";
+  answers["InboxRefresh(2)"] = "0";
+  settings(true, 30);
+  receive->tick(t0);
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);
+  EXPECT_TRUE(ui.messages.empty());  // no box for a read nobody asked for
+  EXPECT_TRUE(std::any_of(ui.log.begin(), ui.log.end(), [](const std::string& l) {
+    return l.rfind("Terima SMS otomatis: Terjadi error dalam membaca SMS.", 0) == 0;
+  }));
+  answers[tirva::AutoReceive::kNewMessages] = "0";
+  receive->tick(t0 + std::chrono::seconds(5));
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);
+  answers["InboxRefresh(2)"] = "1";
+  receive->tick(t0 + tirva::kReceiveRetry);
+  EXPECT_EQ(called("InboxRefresh(2)"), 2);
+}
+
+TEST_F(AutoReceiveSteps, OutboxIsResentEverySoManyMinutes) {
+  answers[tirva::AutoReceive::kAnnounceOn] = "1";
+  settings(true, 30, 2);
+  for (int minute = 0; minute <= 5; ++minute) receive->tick(t0 + std::chrono::minutes(minute));
+  EXPECT_EQ(resent, 2);  // at 2 and 4 minutes
+  settings(true, 30, 0);
+  receive->tick(t0 + std::chrono::minutes(60));
+  EXPECT_EQ(resent, 2);
+}
+
+TEST_F(AutoReceiveSteps, SwitchedOffTheAnnouncementsStop) {
+  answers[tirva::AutoReceive::kAnnounceOn] = "1";
+  settings(true, 30);
+  receive->tick(t0);
+  settings(false, 30);
+  calls_.clear();
+  receive->tick(t0 + std::chrono::seconds(1));
+  receive->tick(t0 + std::chrono::seconds(100));
+  EXPECT_EQ(calls_, std::vector<std::string>{tirva::AutoReceive::kAnnounceOff});
 }
 
 }  // namespace
