@@ -70,6 +70,10 @@ bool AutoReceive::busy() const {
 
 void AutoReceive::askForAnnouncements(Clock::time_point now) {
   asked_ = true;
+  // One read right after connecting: what arrived while the program was
+  // not running, or what a read cut short (a crash, a kill) left on the
+  // phone, is announced no more.
+  pending_ = std::max(pending_, 1);
   ledra::ActivityScope work(ledra::Activity::PhoneWork);
   announcing_ = number(phone_.call(kAnnounceOn)) != 0;
   if (!announcing_) {

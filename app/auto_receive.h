@@ -2,7 +2,9 @@
 // connected and idle, without "&Sinkron".
 //
 // Once per connection the phone is asked to store each new message and
-// announce it with +CMTI: (setNewMessageIndication(1)). Each tick asks the
+// announce it with +CMTI: (setNewMessageIndication(1)), and read once (what
+// came while the program was not running, or what a read cut short by a
+// crash left on the phone, is not announced again). Each tick asks the
 // component for the announcements it received (getNewMessageCount(): those
 // waiting on the line and those that came in the middle of other commands),
 // and reads when there were any; a phone that refused to announce is read

@@ -86,12 +86,12 @@ TEST_F(AutoReceiveWindow, DeliveredDuringASendIsReadAfterIt) {
   QTest::keyClick(sendAll, Qt::Key_Space);
   ASSERT_TRUE(delivered);
   EXPECT_EQ(recordCount(FileId::SENT_ITEM), 1);
+  const int send = indexOf("SendSMS(");
+  ASSERT_GE(send, 0);
+  EXPECT_EQ(indexOf("InboxRefresh(", send), -1);  // not during the send
 
   ASSERT_TRUE(waitFor([&] { return inbox() == 1; })) << programLog();
-  const int send = indexOf("SendSMS(");
-  const int read = indexOf("InboxRefresh(");
-  ASSERT_GE(send, 0);
-  EXPECT_GT(read, send);
+  EXPECT_GT(indexOf("InboxRefresh(", send), send);
   EXPECT_EQ(column(FileId::DBSMS, "DBS:TEXT"), std::vector<std::string>{"Masuk saat mengirim"});
 }
 
@@ -253,19 +253,20 @@ TEST_F(AutoReceiveSteps, SilentPhoneIsPolledAtItsInterval) {
   receive->tick(t0);
   EXPECT_EQ(called(tirva::AutoReceive::kAnnounceOn), 1);
   EXPECT_FALSE(receive->announcing());
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);  // once on connecting
   receive->tick(t0 + std::chrono::seconds(29));
-  EXPECT_EQ(called("InboxRefresh(2)"), 0);
-  receive->tick(t0 + std::chrono::seconds(30));
   EXPECT_EQ(called("InboxRefresh(2)"), 1);
+  receive->tick(t0 + std::chrono::seconds(30));
+  EXPECT_EQ(called("InboxRefresh(2)"), 2);
   receive->tick(t0 + std::chrono::seconds(59));
   receive->tick(t0 + std::chrono::seconds(60));
-  EXPECT_EQ(called("InboxRefresh(2)"), 2);
+  EXPECT_EQ(called("InboxRefresh(2)"), 3);
   EXPECT_EQ(called(tirva::AutoReceive::kAnnounceOn), 1);  // once per connection
   EXPECT_TRUE(ui.messages.empty());
 
   settings(true, 0);  // 0: never polled
   for (int s = 61; s < 3600; s += 60) receive->tick(t0 + std::chrono::seconds(s));
-  EXPECT_EQ(called("InboxRefresh(2)"), 2);
+  EXPECT_EQ(called("InboxRefresh(2)"), 3);
 }
 
 TEST_F(AutoReceiveSteps, AnnouncementWaitsWhileTheWindowIsBusy) {
@@ -273,6 +274,7 @@ TEST_F(AutoReceiveSteps, AnnouncementWaitsWhileTheWindowIsBusy) {
   settings(true, 30);
   receive->tick(t0);
   EXPECT_TRUE(receive->announcing());
+  EXPECT_EQ(called("InboxRefresh(2)"), 1);  // once on connecting
   answers[tirva::AutoReceive::kNewMessages] = "1";
   calls_.clear();
   busy = true;
@@ -294,7 +296,7 @@ TEST_F(AutoReceiveSteps, FailedReadIsLoggedAndTriedAgain) {
   answers[tirva::AutoReceive::kNewMessages] = "1";
   answers["InboxRefresh(2)"] = "0";
   settings(true, 30);
-  receive->tick(t0);
+  receive->tick(t0);  // the read on connecting and the announced one are one
   EXPECT_EQ(called("InboxRefresh(2)"), 1);
   EXPECT_TRUE(ui.messages.empty());  // no box for a read nobody asked for
   EXPECT_TRUE(std::any_of(ui.log.begin(), ui.log.end(), [](const std::string& l) {
