@@ -1,22 +1,12 @@
 #include "auto_receive.h"
 
-#include <charconv>
-
 #include "ledra/activity.h"
 #include "ledra/globals.h"
-#include "text/ascii.h"
 
 namespace tirva {
 namespace {
 
 namespace glo = ledra::glo;
-
-long long number(std::string_view answer) {
-  const std::string_view t = text::trim(answer);
-  long long v = 0;
-  std::from_chars(t.data(), t.data() + t.size(), v);
-  return v;
-}
 
 // The window as a routine nobody asked for sees it: its message boxes are
 // written to the program log and answered with their default button.
@@ -75,7 +65,7 @@ void AutoReceive::askForAnnouncements(Clock::time_point now) {
   // phone, is announced no more.
   pending_ = std::max(pending_, 1);
   ledra::ActivityScope work(ledra::Activity::PhoneWork);
-  announcing_ = number(phone_.call(kAnnounceOn)) != 0;
+  announcing_ = phone_.phone().setNewMessageIndication(true);
   if (!announcing_) {
     phone_.readError();
     ui_.writeLog("Terima SMS otomatis: handphone tidak memberi tahu SMS baru (" + phone_.lastErrorDescription() +
@@ -90,7 +80,7 @@ void AutoReceive::stopAnnouncements() {
   if (!announcing_ || glo::ISCONNECTED == 0) return;
   announcing_ = false;
   ledra::ActivityScope work(ledra::Activity::PhoneWork);
-  phone_.call(kAnnounceOff);
+  (void)phone_.phone().setNewMessageIndication(false);
 }
 
 void AutoReceive::tick(Clock::time_point now) {
@@ -107,7 +97,7 @@ void AutoReceive::tick(Clock::time_point now) {
   if (!asked_) askForAnnouncements(now);
   {
     ledra::ActivityScope work(ledra::Activity::PhoneWork);
-    pending_ += static_cast<int>(number(phone_.call(kNewMessages)));
+    pending_ += static_cast<int>(phone_.phone().newMessageCount());
   }
   const bool pollDue = !announcing_ && settings_.intervalSeconds > 0 && now >= nextPoll_;
   if ((pending_ > 0 && now >= retryAt_) || pollDue) {

@@ -77,7 +77,7 @@ class AutoReceive {
   int reads() const { return reads_; }
   int resends() const { return resends_; }
 
-  // The call texts used.
+  // The call texts used (for tests; built by Phone).
   static constexpr const char* kAnnounceOn = "setNewMessageIndication(1)";
   static constexpr const char* kAnnounceOff = "setNewMessageIndication(0)";
   static constexpr const char* kNewMessages = "getNewMessageCount()";

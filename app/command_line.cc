@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ledra/globals.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -78,13 +77,12 @@ int commandLineMode(const CommandLine& cl, const CommandLineHooks& hooks) {
 
   const bool show = showErrors(cl);
   const std::string number = text::trimmed(cl.hp);
-  ledra::glo::QHANDPHONE.clear();
-  ledra::glo::QHANDPHONE.buffer = ledra::QHandphoneEntry{};
-  ledra::glo::QHANDPHONE.buffer.NO_HANDPHONE = number;
-  ledra::glo::QHANDPHONE.add();
+  OutgoingMessage message;
+  message.recipients.emplace_back();
+  message.recipients.back().NO_HANDPHONE = number;
   // The user's text, cut by characters; quotes are doubled only where the
   // call text is built, so the text itself never grows or loses its end.
-  ledra::glo::SMS_PESAN = std::string_view(cl.pesan);
+  message.text = std::string(text::cutToChars(cl.pesan, kMessageChars));
 
   const auto warn = [&](std::string_view text) {
     if (show && hooks.warn) hooks.warn(text);
@@ -97,11 +95,11 @@ int commandLineMode(const CommandLine& cl, const CommandLineHooks& hooks) {
     warn(kNumberTooLongText);
     return kExitNoNumber;
   }
-  if (blank(ledra::glo::SMS_PESAN.value())) {
+  if (blank(message.text)) {
     warn(kNoTextText);
     return kExitNoText;
   }
-  return hooks.send ? hooks.send(show) : kExitNoRecipient;
+  return hooks.send ? hooks.send(message, show) : kExitNoRecipient;
 }
 
 }  // namespace tirva

@@ -20,14 +20,16 @@
 //   - A value that is not UTF-8 is read as Windows-1252.
 //
 // commandLineMode runs the steps of command-line mode on a parsed command
-// line: it fills GLO:QHANDPHONE and GLO:SMS_PESAN and returns an exit code,
-// handing the two warnings and the sending to the caller's hooks.
+// line: it makes the OutgoingMessage and returns an exit code, handing the
+// two warnings and the sending of the message to the caller's hooks.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "outgoing_message.h"
 
 namespace tirva {
 
@@ -51,8 +53,8 @@ inline constexpr std::string_view kNoTextText = "Tidak ada pesan SMS.";
 inline constexpr std::string_view kNumberTooLongText =
     "Nomor tujuan terlalu panjang (paling banyak 15 karakter).";
 
-inline constexpr std::size_t kNumberChars = 15;   // QH:NO_HANDPHONE
-inline constexpr std::size_t kMessageChars = 1600;  // GLO:SMS_PESAN
+inline constexpr std::size_t kNumberChars = 15;   // Recipient::NO_HANDPHONE
+inline constexpr std::size_t kMessageChars = 1600;  // a message's text
 
 struct CommandLine {
   std::string firstWord;  // trimmed, letter case as given
@@ -77,16 +79,16 @@ struct CommandLineHooks {
   // Shows one warning (box or standard error); called only when the
   // show-errors flag is set.
   std::function<void(std::string_view text)> warn;
-  // Sends the SMS held in the globals and returns the exit code
-  // (Send_SMS_Command_Line).
-  std::function<int(bool showErrors)> send;
+  // Sends the message and returns the exit code (Send_SMS_Command_Line).
+  std::function<int(const OutgoingMessage& message, bool showErrors)> send;
 };
 
-// Command-line mode: 30 for another first word (nothing shown); else empties
-// GLO:QHANDPHONE and adds one entry holding HP (trimmed), sets
-// GLO:SMS_PESAN to PESAN (cut to 1600 characters, never inside one); then 31
+// Command-line mode: 30 for another first word (nothing shown); else makes
+// the message: one recipient holding HP (trimmed), the text PESAN (cut to
+// 1600 characters, never inside one), not flash, not enciphered; then 31
 // with its warning when the number is blank (or longer than 15 characters),
-// 32 with its warning when the text is blank, else the code of hooks.send.
+// 32 with its warning when the text is blank, else the code of hooks.send
+// with the message.
 int commandLineMode(const CommandLine& cl, const CommandLineHooks& hooks);
 
 }  // namespace tirva

@@ -189,7 +189,7 @@ std::optional<std::string> decryptedText(WindowUi& ui, const std::string& shown)
                  "yakin akan melakukan dekripsi SMS ?",
                  framework::Icon::Question, "&Ya|&Tidak", 2) != 1)
     return std::nullopt;
-  return std::string(text::cutToChars(cifra::DECRYPTHEX_SMS(shown), 1600));
+  return std::string(text::cutToChars(cifra::DECRYPTHEX_SMS(shown, glo::KODE_ENKRIPSI.value()), 1600));
 }
 
 }  // namespace tirva

@@ -1,10 +1,7 @@
 #include "import_kontak_phone_book.h"
 
-#include <cstdlib>
-
 #include "contact_numbers.h"
 #include "import_kontak_batch.h"
-#include "modem/automation.h"
 #include "phone_connection.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -14,13 +11,10 @@ namespace {
 
 constexpr int kNoPhoneBookError = 9012;  // the component's "no phone book in this memory"
 
-long number(const std::string& answer) { return std::strtol(answer.c_str(), nullptr, 10); }
-
-std::string quoted(const char* memory) { return automation::quotedText(memory); }
-
 }  // namespace
 
-PhoneBookRead readPhoneBooks(PhoneConnection& phone, const PhoneBookProgress& progress) {
+PhoneBookRead readPhoneBooks(PhoneConnection& connection, const PhoneBookProgress& progress) {
+  const Phone phone = connection.phone();
   PhoneBookRead out;
   int memoriesWithBook = 0;
   for (const auto& [memory, shown] : {std::pair{"SM", "SIM"}, std::pair{"ME", "memori handphone"}}) {
@@ -30,21 +24,19 @@ PhoneBookRead readPhoneBooks(PhoneConnection& phone, const PhoneBookProgress& pr
       out.reason = "dibatalkan";
       return out;
     }
-    if (phone.call("PhonebookRefresh(" + quoted(memory) + ")") == "0") {
-      const long code = number(phone.call("getErrorcode()"));
+    if (phone.phonebookRefresh(memory).text == "0") {
+      const std::int64_t code = phone.errorCode();
       if (code == kNoPhoneBookError) continue;
       out.kind = PhoneBookRead::Failed;
       out.reason = "Errorcode : " + std::to_string(code) + "\nDescription : " +
-                   text::trimmed(phone.call("getErrorDescription()"));
+                   text::trimmed(phone.errorDescription());
       out.entries.clear();
       return out;
     }
     ++memoriesWithBook;
-    const long count = number(phone.call("PhonebookCount()"));
+    const long count = static_cast<long>(phone.phonebookCount());
     for (long i = 1; i <= count; ++i) {
-      const std::string index = std::to_string(i);
-      out.entries.push_back({phone.call("getPhonebook_Name(" + index + ")"),
-                             phone.call("getPhonebook_Number(" + index + ")")});
+      out.entries.push_back({phone.phonebookName(i), phone.phonebookNumber(i)});
       if (progress && !progress(what, i, count)) {
         out.kind = PhoneBookRead::Failed;
         out.reason = "dibatalkan";

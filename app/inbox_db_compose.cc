@@ -1,14 +1,12 @@
 // The SMS database window's " &Reply", " &Forward" and " &Send SMS" reach
 // the composer through the main window, which owns the composer and the
 // sending routine.
-#include "ledra/globals.h"
 #include "window_utama.h"
 
 namespace tirva {
 
 void WindowUtama::composeFromDatabase(const std::string& text, const std::string& number) {
   // A new message: the composer with the text and number, then sending.
-  ledra::glo::QHANDPHONE.clear();
   composeAndSend(text, number, std::nullopt, {});
 }
 

@@ -1,6 +1,5 @@
 #include "inbox_sync.h"
 
-#include <charconv>
 #include <chrono>
 
 #include "fenum/timestamps.h"
@@ -23,15 +22,6 @@ namespace INB = ledra::INB;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kRoutine = "Error on Window_Utama routine ReadSMSFromPhone. ";
-
-long long number(std::string_view answer) {
-  const std::string_view t = text::trim(answer);
-  long long v = 0;
-  std::from_chars(t.data(), t.data() + t.size(), v);
-  return v;
-}
-
-std::string quoted(int i) { return "(" + std::to_string(i) + ")"; }
 
 class Sync {
  public:
@@ -90,7 +80,7 @@ bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& c
     r.setDate(INB::TANGGAL, when.TANGGAL);
     r.setTime(INB::JAM, when.JAM);
     r.setText(INB::NO_HANDPHONE, candidate.textRef(INB::NO_HANDPHONE));
-    r.setText(INB::SMSC, phone_.call("getSMS_SMSC" + quoted(i)));
+    r.setText(INB::SMSC, phone_.phone().smsSmsc(i));
     r.setText(INB::TEXT, candidate.textRef(INB::TEXT));
     r.setNumber(INB::INDEX, i);
     const ledra::Status added = inbox_.add();
@@ -111,14 +101,14 @@ bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& c
 }
 
 bool Sync::pass(bool second, SyncOutcome& outcome) {
-  const std::string refreshed = phone_.call("InboxRefresh" + quoted(kind_));
+  const NumericAnswer refreshed = phone_.phone().inboxRefresh(kind_);
   phone_.readError();
-  if (number(refreshed) == 0) {
+  if (refreshed.value == 0) {
     ui_.setStatusText("");
     ledra::setActivity(ledra::Activity::Idle);
     ui_.writeLog(second ? std::string(kRoutine) + "Glo:Modem_MessageMemory = eq:MemoryHandphone"
                         : std::string(kRoutine) + "InboxRefresh(" + std::to_string(kind_) +
-                              ") gagal. return " + refreshed);
+                              ") gagal. return " + refreshed.text);
     const std::string code = std::to_string(phone_.lastErrorCode());
     ui_.writeLog(code + " " + phone_.lastErrorDescription());
     ui_.message("Terjadi error dalam membaca SMS.\nKode Error : " + code + "\nDeskripsi : " +
@@ -127,7 +117,7 @@ bool Sync::pass(bool second, SyncOutcome& outcome) {
     return false;
   }
 
-  const int n = static_cast<int>(number(phone_.call("InboxCount()")));
+  const int n = static_cast<int>(phone_.phone().inboxCount());
   outcome.listed += n;
   int failed = 0;
   if (!batch_) {
@@ -139,14 +129,14 @@ bool Sync::pass(bool second, SyncOutcome& outcome) {
   for (int i = 1; i <= n; ++i) {
     showProgress(i, n);
     const fenum::DateTime when =
-        fenum::TIMESTAMPRFC_TO_DATETIME(text::cutToChars(phone_.call("getSMS_TimeStampRFC" + quoted(i)), 35));
+        fenum::TIMESTAMPRFC_TO_DATETIME(text::cutToChars(phone_.phone().smsTimeStampRfc(i), 35));
     candidate.blank();
     candidate.setDate(INB::TANGGAL, when.TANGGAL);
     candidate.setTime(INB::JAM, when.JAM);
     // Sender and text are read from the component's memory, not the phone:
     // they decide whether a message of the same second is another one.
-    candidate.setText(INB::NO_HANDPHONE, phone_.call("getSMS_Phone" + quoted(i)));
-    candidate.setText(INB::TEXT, phone_.call("getSMS_Text" + quoted(i)));
+    candidate.setText(INB::NO_HANDPHONE, phone_.phone().smsPhone(i));
+    candidate.setText(INB::TEXT, phone_.phone().smsText(i));
     if (alreadyStored(candidate)) {
       ++outcome.alreadyStored;
     } else if (addMessage(i, when, candidate)) {
@@ -188,22 +178,22 @@ void Sync::clearPhone(int n, int failed, SyncOutcome& outcome) {
   }
   ui_.setStatusText(kEmptyingInbox);
   ui_.keepResponsive();
-  const std::string cleared = phone_.call("InboxClear()");
+  const NumericAnswer cleared = phone_.phone().inboxClear();
   phone_.readError();
-  if (number(cleared) != 0) {
+  if (cleared.value != 0) {
     ++outcome.clears;
     ui_.setStatusText("");
     return;
   }
   ledra::setActivity(ledra::Activity::Idle);
   ui_.setStatusText(kClearFailed);
-  ui_.writeLog(std::string(kRoutine) + "InboxClear() gagal. return " + cleared);
+  ui_.writeLog(std::string(kRoutine) + "InboxClear() gagal. return " + cleared.text);
   ui_.writeLog(std::to_string(phone_.lastErrorCode()) + " " + phone_.lastErrorDescription());
 }
 
 void selectMemory(PhoneConnection& phone, const char* memory) {
   glo::MODEM_MESSAGEMEMORY = memory;
-  phone.call(std::string("setMessageMemory(\"") + memory + "\")");
+  phone.phone().setMessageMemory(memory);
 }
 
 }  // namespace

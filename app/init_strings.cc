@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "modem/automation.h"
 
 namespace tirva {
 namespace {
@@ -49,12 +48,6 @@ constexpr auto kThird = scramble("ID.TIRVA.SMS.01");
 
 std::array<std::string, 3> initSmsStrings() {
   return {unscramble(kFirst), unscramble(kSecond), unscramble(kThird)};
-}
-
-std::string initSmsCallText() {
-  const auto s = initSmsStrings();
-  return "initSMS(" + automation::quotedText(s[0]) + "," + automation::quotedText(s[1]) + "," +
-         automation::quotedText(s[2]) + ")";
 }
 
 }  // namespace tirva

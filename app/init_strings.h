@@ -15,7 +15,4 @@ namespace tirva {
 // The three strings in plain text (each at most 32 characters).
 std::array<std::string, 3> initSmsStrings();
 
-// initSMS("a","b","c") with the three strings.
-std::string initSmsCallText();
-
 }  // namespace tirva

@@ -11,6 +11,7 @@
 #include "framework/fonts.h"
 #include "framework/procedure.h"
 #include "framework/wait_cursor.h"
+#include "ledra/globals.h"
 #include "text/utf8.h"
 
 namespace tirva {
@@ -50,7 +51,8 @@ void Lihat_Enkripsi_SMS(const std::string& text) {
   std::string enciphered;
   {
     framework::WaitCursor wait;  // the first use of a key word derives the key
-    enciphered = cifra::ENCRYPTHEX_SMS(text);
+    // A failed encryption shows nothing rather than a text that opens to nothing.
+    enciphered = cifra::ENCRYPTHEX_SMS(text, ledra::glo::KODE_ENKRIPSI.value()).hex;
   }
   EncryptedView dialog(enciphered);
   framework::runModal(dialog, QStringLiteral("Lihat_Enkripsi_SMS"), {.helpTopic = QStringLiteral("Kirim_SMS.htm")});

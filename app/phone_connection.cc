@@ -1,6 +1,5 @@
 #include "phone_connection.h"
 
-#include <charconv>
 #include <optional>
 
 #include "framework/wait_cursor.h"
@@ -12,18 +11,6 @@
 namespace tirva {
 namespace glo = ledra::glo;
 
-namespace {
-
-// The component answers numbers in decimal; anything else counts as 0.
-std::int64_t number(std::string_view answer) {
-  const std::string_view t = text::trim(answer);
-  std::int64_t v = 0;
-  std::from_chars(t.data(), t.data() + t.size(), v);
-  return v;
-}
-
-}  // namespace
-
 PhoneConnection::PhoneConnection(WindowUi& ui, ComponentFactory factory)
     : ui_(ui), factory_(std::move(factory)) {
   if (!factory_) factory_ = [] { return automation::create("SMS_Project.SMS"); };
@@ -31,17 +18,14 @@ PhoneConnection::PhoneConnection(WindowUi& ui, ComponentFactory factory)
 
 PhoneConnection::~PhoneConnection() { release(); }
 
-std::string PhoneConnection::call(const std::string& callText) {
-  return object_ ? object_->call(callText) : std::string();
-}
-
 void PhoneConnection::readError() {
   if (!object_) return;  // the reason of the failed creation stays
-  errorCode_ = static_cast<std::int32_t>(number(call("getErrorcode()")));
-  errorDescription_ = call("getErrorDescription()");
+  const PhoneError e = phone().lastError();
+  errorCode_ = e.code;
+  errorDescription_ = e.description;
 }
 
-void PhoneConnection::sendConnectionCall() { call(ui_.connectionCallText()); }
+void PhoneConnection::sendConnectionCall() { phone().call(ui_.connectionCallText()); }
 
 void PhoneConnection::showNotConnected() {
   ui_.message(std::string(kComputerNotConnected) + "\nCek koneksi.\nErrorcode : " +
@@ -50,8 +34,8 @@ void PhoneConnection::showNotConnected() {
 }
 
 void PhoneConnection::TrimComponentLog() {
-  if (number(call("GetLogSize()")) <= 100) return;
-  if (number(call("SetLogRowTo(100)")) != 0) return;
+  if (phone().logSize() <= 100) return;
+  if (phone().setLogRowTo(100)) return;
   readError();
   ui_.writeLog("Gagal menghapus Log di SetLogRowTo " + errorDescription_);
 }
@@ -63,32 +47,32 @@ bool PhoneConnection::InitPhone() {
     errorDescription_ = "Komponen SMS_Project.SMS tidak dapat dibuat.";
   }
   ledra::setActivity(ledra::Activity::PhoneWork);
-  call(ui_.initCallText());
-  call("setLogType(2)");
-  call("setLogFolder(" + automation::quotedText(ui_.componentLogFolder()) + ")");
+  phone().call(ui_.initCallText());
+  phone().setLogType(2);
+  phone().setLogFolder(ui_.componentLogFolder());
   TrimComponentLog();
 
   sendConnectionCall();
   ui_.pause(1000);
   const std::string pin = text::trimmed(glo::SIM_PIN.value());
   if (!pin.empty()) {
-    call("Set_DelayAfterPIN(15000)");
-    call("Set_DisableCheckPIN(0)");
-    call("Set_SIMPIN(" + automation::quotedText(pin) + ")");
+    phone().setDelayAfterPin(15000);
+    phone().setDisableCheckPin(false);
+    phone().setSimPin(pin);
   } else {
-    call("Set_DisableCheckPIN(1)");
+    phone().setDisableCheckPin(true);
   }
 
   std::optional<framework::WaitCursor> wait(std::in_place);
   ui_.setPhonePrompt(kCheckingHardware);
   ui_.setStatusText(kCheckingHardware);
-  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("Connect()")));
+  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(phone().connect());
   readError();
   const bool connected = glo::MODEM_CONNECTED != 0;
   if (connected) {
     ui_.setPhonePrompt(kHardwareOk);
     glo::MODEM_MESSAGEMEMORY = "SM";
-    call("setMessageMemory(\"SM\")");
+    phone().setMessageMemory("SM");
     glo::ISCONNECTED = 1;
   } else {
     ledra::setActivity(ledra::Activity::Idle);
@@ -107,10 +91,10 @@ bool PhoneConnection::InitPhone() {
 bool PhoneConnection::CheckConnection() {
   ledra::setActivity(ledra::Activity::CheckingConnection);
   std::optional<framework::WaitCursor> wait(std::in_place);
-  if (number(call("isConnected()")) != 0) call("Disconnect()");
+  if (phone().isConnected() != 0) phone().disconnect();
   ui_.setStatusText(kCheckingHardware);
   sendConnectionCall();
-  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("Connect()")));
+  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(phone().connect());
   readError();
   wait.reset();
   ui_.setStatusText("");
@@ -135,7 +119,7 @@ bool PhoneConnection::checkConnectionMenu() {
 
 bool PhoneConnection::IsPhoneConnected() {
   ledra::setActivity(ledra::Activity::CheckingConnection);
-  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(number(call("isConnected()")));
+  glo::MODEM_CONNECTED = static_cast<std::uint8_t>(phone().isConnected());
   readError();
   ledra::setActivity(ledra::Activity::Idle);
   if (glo::MODEM_CONNECTED != 0) {
@@ -158,17 +142,18 @@ void PhoneConnection::ReadPhoneInfo() {
   ledra::setActivity(ledra::Activity::PhoneWork);
   {
     framework::WaitCursor wait;
-    glo::MODEM_MANUFACTURER = call("getManufacturer()");
-    glo::MODEM_MODEL = call("getModel()");
-    glo::MODEM_REVISION = call("getRevision()");
-    glo::MODEM_IMEI = call("getIMEI()");
-    glo::MODEM_IMSI = call("getIMSI()");
-    glo::MODEM_NETWORK = call("getNetWork()");
-    glo::MODEM_BATTERY = static_cast<std::int32_t>(number(call("getBatteryLevel()")));
-    glo::MODEM_SIGNAL = static_cast<std::int32_t>(number(call("getSignalStrength()")));
-    glo::MODEM_SIGNALDB = static_cast<std::int32_t>(number(call("getSignalStrengthDB()")));
-    glo::MODEM_SMSC = call("getSMSC()");
-    glo::MODEM_OWNNUMBER = call("getOwnNumber()");
+    const PhoneIdentity id = phone().identity();
+    glo::MODEM_MANUFACTURER = id.manufacturer;
+    glo::MODEM_MODEL = id.model;
+    glo::MODEM_REVISION = id.revision;
+    glo::MODEM_IMEI = id.imei;
+    glo::MODEM_IMSI = id.imsi;
+    glo::MODEM_NETWORK = id.network;
+    glo::MODEM_BATTERY = id.battery;
+    glo::MODEM_SIGNAL = id.signal;
+    glo::MODEM_SIGNALDB = id.signalDb;
+    glo::MODEM_SMSC = id.smsc;
+    glo::MODEM_OWNNUMBER = id.ownNumber;
   }
   ledra::setActivity(ledra::Activity::Idle);
 }
@@ -181,12 +166,12 @@ void PhoneConnection::ConnectionWatch() {
   if (glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE <= 4 || ui_.idleSeconds() <= 4) return;
 
   ledra::setActivity(ledra::Activity::PhoneWork);
-  const std::string answer = call("SetCommand(\"AT\")");
+  const std::string answer = phone().setCommand("AT");
   ui_.setTerminalAnswer(answer);
   ui_.setStatusText("");
   if (!text::equalsNoCase(text::trim(answer), "ok")) {
     ui_.setPhonePrompt(kPhoneNotConnected);
-    call("Disconnect()");
+    phone().disconnect();
     glo::ISCONNECTED = 0;
   } else {
     ui_.setPhonePrompt(kPhoneOk);
@@ -198,7 +183,7 @@ void PhoneConnection::ConnectionWatch() {
 
 void PhoneConnection::release() {
   if (!object_) return;
-  object_->call("killSMS()");
+  phone().kill();
   object_.reset();
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "modem/automation.h"
+#include "phone/phone.h"
 #include "window_ui.h"
 
 namespace tirva {
@@ -62,9 +63,12 @@ class PhoneConnection {
   // "AT" and sets the connection state from the answer.
   void ConnectionWatch();
 
-  // Sends one call text to the object and returns the answer; "" without an
-  // object (creation failed or after release()).
-  std::string call(const std::string& callText);
+  // The object as typed calls (phone/phone.h); a Phone without an object
+  // when creation failed or after release().
+  Phone phone() const { return Phone(object_.get()); }
+  // The raw call: one call text to the object, its answer; "" without an
+  // object.
+  std::string call(const std::string& callText) { return phone().call(callText); }
   // Reads getErrorcode() and getErrorDescription() right after a call.
   void readError();
   // The last error code and description read from the component.

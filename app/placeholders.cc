@@ -16,7 +16,7 @@ void replaceAll(std::string& text, std::string_view placeholder, std::string_vie
 
 }  // namespace
 
-std::string ReplacePlaceholders(std::string_view text, const ledra::QHandphoneEntry& entry) {
+std::string ReplacePlaceholders(std::string_view text, const Recipient& entry) {
   std::string out(text);
   replaceAll(out, "#NAMA#", text::trim(entry.KONTAK.value()));
   replaceAll(out, "#ALAMAT#", text::trim(entry.ALAMAT.value()));

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "ledra/globals.h"
+#include "outgoing_message.h"
 
 namespace tirva {
 
-std::string ReplacePlaceholders(std::string_view text, const ledra::QHandphoneEntry& entry);
+std::string ReplacePlaceholders(std::string_view text, const Recipient& entry);
 
-inline constexpr std::size_t kSmsChars = 1600;  // GLO:SMS_PESAN, the folders' TEXT fields
+inline constexpr std::size_t kSmsChars = 1600;  // a message's text, the folders' TEXT fields
 
 }  // namespace tirva

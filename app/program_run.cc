@@ -43,7 +43,7 @@ int mainProcedure(int argc, char** argv, const std::vector<std::string>& args) {
   if (isCommandLineMode(args)) {
     CommandLineHooks hooks;
     hooks.warn = [](std::string_view text) { showWarning(text); };
-    hooks.send = [](bool show) { return Send_SMS_Command_Line(show); };
+    hooks.send = [](const OutgoingMessage& message, bool show) { return Send_SMS_Command_Line(message, show); };
     return commandLineMode(parseCommandLine(args), hooks);
   }
   if (QApplication::instance()) {

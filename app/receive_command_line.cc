@@ -8,11 +8,10 @@
 #include <thread>
 
 #include "auto_receive.h"
-#include "connection_call.h"
+#include "phone/call_texts.h"
 #include "fenum/config.h"
 #include "fenum/log.h"
 #include "halvo/sysinfo.h"
-#include "init_strings.h"
 #include "ledra/system_helpers.h"
 #include "text/ascii.h"
 
@@ -55,7 +54,7 @@ int Receive_Command_Line() {
   static ledra::UniqueHandle unique = 0;
   if (unique == 0) unique = ledra::BEGINUNIQUE("tirva.exe");
   if (unique == 0) {
-    std::cerr << "Tirva: Tirva SMS Client sudah aktif (jendela program atau tirva receive); "
+    std::cerr << "Tirva: Tirva sudah berjalan (jendela program atau tirva receive); "
                  "port handphone sedang dipakai."
               << std::endl;
     return kReceiveInUse;

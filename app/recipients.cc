@@ -10,8 +10,8 @@ namespace {
 using ledra::FileId;
 namespace CON = ledra::CON;
 
-ledra::QHandphoneEntry fromContact(const ledra::RecordBuffer& c) {
-  ledra::QHandphoneEntry e;
+Recipient fromContact(const ledra::RecordBuffer& c) {
+  Recipient e;
   e.NO_HANDPHONE = c.textRef(CON::NO_HANDPHONE);
   e.KONTAK = c.textRef(CON::NAMA);
   e.ALAMAT = c.textRef(CON::ALAMAT);
@@ -20,7 +20,7 @@ ledra::QHandphoneEntry fromContact(const ledra::RecordBuffer& c) {
 
 }  // namespace
 
-std::optional<ledra::QHandphoneEntry> contactWithNumber(const std::string& number) {
+std::optional<Recipient> contactWithNumber(const std::string& number) {
   const std::string wanted = text::trimmed(number);
   if (wanted.empty()) return std::nullopt;
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
@@ -37,15 +37,15 @@ std::optional<ledra::QHandphoneEntry> contactWithNumber(const std::string& numbe
   return std::nullopt;
 }
 
-ledra::QHandphoneEntry entryForNumber(const std::string& number) {
-  ledra::QHandphoneEntry e;
-  if (std::optional<ledra::QHandphoneEntry> c = contactWithNumber(number)) e = *c;
+Recipient entryForNumber(const std::string& number) {
+  Recipient e;
+  if (std::optional<Recipient> c = contactWithNumber(number)) e = *c;
   e.NO_HANDPHONE = number;
   e.NAMA_GRUP.clear();
   return e;
 }
 
-std::optional<ledra::QHandphoneEntry> contactEntry(std::int32_t no) {
+std::optional<Recipient> contactEntry(std::int32_t no) {
   if (no == 0) return std::nullopt;
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
   contacts.buffer().blank();
@@ -54,7 +54,7 @@ std::optional<ledra::QHandphoneEntry> contactEntry(std::int32_t no) {
   return fromContact(contacts.buffer());
 }
 
-std::vector<ledra::QHandphoneEntry> groupMembers(std::int32_t code) {
+std::vector<Recipient> groupMembers(std::int32_t code) {
   std::string groupName;
   ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
   groups.buffer().blank();
@@ -62,13 +62,13 @@ std::vector<ledra::QHandphoneEntry> groupMembers(std::int32_t code) {
   if (ledra::fetch(groups, ledra::GRPKONT::IKODE_GRUP).ok())
     groupName = groups.buffer().text(ledra::GRPKONT::NAMA_GRUP);
 
-  std::vector<ledra::QHandphoneEntry> members;
+  std::vector<Recipient> members;
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
   contacts.buffer().blank();
   contacts.buffer().setNumber(CON::KODE_GRUP, code);
   if (!contacts.positionKeyValue(CON::IKODE_GRUP).ok()) return members;
   while (contacts.next().ok() && contacts.buffer().number(CON::KODE_GRUP) == code) {
-    ledra::QHandphoneEntry e = fromContact(contacts.buffer());
+    Recipient e = fromContact(contacts.buffer());
     e.NAMA_GRUP = groupName;
     members.push_back(e);
   }

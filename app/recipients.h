@@ -12,24 +12,24 @@
 #include <string>
 #include <vector>
 
-#include "ledra/globals.h"
+#include "outgoing_message.h"
 
 namespace tirva {
 
 // An entry for `number` (kept as given): name and address of the contact
 // found through CON:INO_HANDPHONE whose trimmed number equals the trimmed
 // `number`, else empty ones. Group empty.
-ledra::QHandphoneEntry entryForNumber(const std::string& number);
+Recipient entryForNumber(const std::string& number);
 // The contact whose number equals `number` exactly after trimming, if any.
-std::optional<ledra::QHandphoneEntry> contactWithNumber(const std::string& number);
+std::optional<Recipient> contactWithNumber(const std::string& number);
 
 // The contact CON:NO = `no` as an entry (number, name, address), if it exists.
-std::optional<ledra::QHandphoneEntry> contactEntry(std::int32_t no);
+std::optional<Recipient> contactEntry(std::int32_t no);
 
 // The members of group `code` in CON:IKODE_GRUP order, each with number,
 // name, address and the group's name (empty when the code has no record in
 // GRUP_KONTAK).
-std::vector<ledra::QHandphoneEntry> groupMembers(std::int32_t code);
+std::vector<Recipient> groupMembers(std::int32_t code);
 
 // The numbers of the multi-recipient draft `draftId`, in DRFMUL:IID order.
 std::vector<std::string> draftNumbers(std::int32_t draftId);

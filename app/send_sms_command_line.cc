@@ -6,13 +6,11 @@
 #include <thread>
 
 #include "command_line.h"
-#include "connection_call.h"
+#include "phone/phone.h"
 #include "fenum/config.h"
 #include "fenum/log.h"
-#include "init_strings.h"
 #include "ledra/errors.h"
 #include "ledra/activity.h"
-#include "ledra/globals.h"
 #include "ledra/module.h"
 #include "modem/automation.h"
 #include "text/ascii.h"
@@ -31,10 +29,11 @@ std::string workingFolder() {
 
 }  // namespace
 
-int Send_SMS_Command_Line(bool /*showErrors*/) { return sendSmsCommandLine({}); }
+int Send_SMS_Command_Line(const OutgoingMessage& message, bool /*showErrors*/) {
+  return sendSmsCommandLine(message, {});
+}
 
-int sendSmsCommandLine(const SendSmsSeams& seams) {
-  using namespace ledra::glo;
+int sendSmsCommandLine(const OutgoingMessage& message, const SendSmsSeams& seams) {
   ledra::globalErrors().setProcedure("Send_SMS_Command_Line");
   fenum::FILL_GLOBAL_VARIABEL();
 
@@ -53,26 +52,25 @@ int sendSmsCommandLine(const SendSmsSeams& seams) {
     return kExitRefused;
   }
 
-  (void)sms->call(initSmsCallText());
-  (void)sms->call("setLogType(1)");
-  (void)sms->call("setLogFolder(" + automation::quotedText(workingFolder()) + ")");
+  const Phone phone(sms.get());
+  phone.initSms();
+  phone.setLogType(1);
+  phone.setLogFolder(workingFolder());
 
   ledra::setActivity(ledra::Activity::PhoneWork);
-  (void)sms->call(modemConnectionCallText());
+  phone.modemConnection();
   if (seams.pause) seams.pause(kConnectionPauseMs);
   else std::this_thread::sleep_for(std::chrono::milliseconds(kConnectionPauseMs));
 
-  if (!QHANDPHONE.get(0)) {
-    (void)sms->call("killSMS()");
+  if (message.recipients.empty()) {
+    phone.kill();
     return kExitNoRecipient;
   }
-  const bool flash = SENDASFLASHSMS.value() == "Y";
-  std::string answer = sms->call(
-      sendSmsCallText(QHANDPHONE.buffer.NO_HANDPHONE.value(), SMS_PESAN.value(), flash));
-  QHANDPHONE.clear();
-  answer = std::string(text::cutToChars(answer, kAnswerChars));
+  const SendResult result =
+      phone.sendSms(message.recipients.front().NO_HANDPHONE.value(), message.sentText(), message.flash);
+  const std::string answer(text::cutToChars(result.answer, kAnswerChars));
 
-  (void)sms->call("killSMS()");
+  phone.kill();
   if (text::trim(answer) != "ERROR") return kExitSent;
   fenum::WRITELOG("SendSMS() gagal. loc:msg_reference = " + answer);
   return kExitRefused;

@@ -1,7 +1,7 @@
 // Send_SMS_Command_Line: the sending step of command-line mode. It sends the
-// SMS held in GLO:SMS_PESAN to the first entry of GLO:QHANDPHONE through its
-// own SMS modem component and returns the exit code; it files nothing in the
-// SMS folders, fills no placeholders and enciphers nothing.
+// message made by commandLineMode to its first recipient through its own SMS
+// modem component and returns the exit code; it files nothing in the SMS
+// folders, fills no placeholders and enciphers nothing.
 //
 // The sending window of this road never shows itself, so no window is made
 // at all: the road runs the same on a desktop and in a script without a
@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "modem/automation.h"
+#include "outgoing_message.h"
 
 namespace tirva {
 
@@ -37,10 +38,10 @@ struct SendSmsSeams {
 
 // The road's sending step with the real component and a real pause. The
 // show-errors flag is accepted and not used: this step shows nothing.
-int Send_SMS_Command_Line(bool showErrors);
+int Send_SMS_Command_Line(const OutgoingMessage& message, bool showErrors);
 
 // The same with the given seams (an empty seam uses the real one).
-int sendSmsCommandLine(const SendSmsSeams& seams);
+int sendSmsCommandLine(const OutgoingMessage& message, const SendSmsSeams& seams);
 
 inline constexpr int kConnectionPauseMs = 1000;
 

@@ -40,7 +40,10 @@ namespace tirva {
 namespace {
 
 namespace glo = ledra::glo;
-using Entry = ledra::QHandphoneEntry;
+using Entry = Recipient;
+
+bool lastFlash = false;
+ComposerCipher cipher = &cifra::ENCRYPTHEX_SMS;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
@@ -52,7 +55,7 @@ class Composer : public QDialog {
     setWindowTitle(QStringLiteral("Kirim SMS"));
     build();
 
-    flash_->setChecked(glo::SENDASFLASHSMS.isOn());
+    flash_->setChecked(lastFlash);
     const std::string wanted = text::trimmed(number);
     if (wanted == kMultiDraft) {
       for (const std::string& n : draftNumbers(draftId_)) rows_.push_back(entryForNumber(n));
@@ -65,7 +68,7 @@ class Composer : public QDialog {
     nomor_->setFocus();
   }
 
-  bool sendFlag() const { return send_; }
+  const std::optional<OutgoingMessage>& message() const { return message_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -320,23 +323,36 @@ class Composer : public QDialog {
       saveAsDraft(plain);  // a draft is always stored in plain text
       return;
     }
-    std::string message = plain;
+    OutgoingMessage message{.text = std::string(text::cutToChars(plain, kSmsChars)),
+                            .recipients = rows_,
+                            .flash = flash_->isChecked()};
     if (encrypt) {
+      cifra::Enciphered sealed;
       {
         framework::WaitCursor wait;
-        message = cifra::ENCRYPTHEX_SMS(plain);
+        sealed = cipher(plain, glo::KODE_ENKRIPSI.value());
       }
-      if (text::countChars(text::trim(message)) > kSmsChars) {
+      // A failed encryption has no text to send: the user keeps the message.
+      if (!sealed.ok()) {
+        framework::warn(q(kEncryptionFailed) + QStringLiteral("\n") + cipherFailure(sealed.status));
+        pesan_->setFocus();
+        return;
+      }
+      if (text::countChars(text::trim(sealed.hex)) > kSmsChars) {
         framework::inform(QStringLiteral("SMS yang dienkripsi lebih dari 1600 karakter.\nSMS tidak dapat dikirim."));
         return;
       }
+      message.enciphered = true;
+      message.cipherText = sealed.hex;
     }
-    glo::QHANDPHONE.clear();
-    for (const Entry& e : rows_) glo::QHANDPHONE.add(e);
-    glo::SENDASFLASHSMS = flash_->isChecked() ? "Y" : "T";
-    glo::SMS_PESAN = message;
-    send_ = true;
+    lastFlash = message.flash;
+    message_ = std::move(message);
     accept();
+  }
+
+  static QString cipherFailure(cifra::CipherStatus status) {
+    return status == cifra::CipherStatus::OutOfMemory ? QStringLiteral("Memori tidak cukup untuk enkripsi.")
+                                                      : QStringLiteral("Pustaka enkripsi tidak dapat dijalankan.");
   }
 
   void saveAsDraft(const std::string& plain) {
@@ -344,9 +360,12 @@ class Composer : public QDialog {
     for (const Entry& e : rows_) numbers.push_back(e.NO_HANDPHONE.value());
     const DraftWrite written = saveDraft(draftId_, plain, numbers);
     if (!written.status.ok()) {
+      // The window stays open with the text: it is nowhere else.
       framework::warn(QStringLiteral("Pesan tidak dapat ditulis ke Draft.\n") +
                       q(framework::storeErrorText(written.status)));
-    } else if (written.id != draftId_) {
+      return;
+    }
+    if (written.id != draftId_) {
       framework::inform(QStringLiteral("Pesan masuk ke Draft."));
     }
     accept();
@@ -354,7 +373,7 @@ class Composer : public QDialog {
 
   std::int32_t draftId_;
   std::vector<Entry> rows_;
-  bool send_ = false;
+  std::optional<OutgoingMessage> message_;
   QLineEdit* nomor_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QLabel* jumlah_ = nullptr;
@@ -370,12 +389,21 @@ class Composer : public QDialog {
 
 }  // namespace
 
-bool Send_SMSMulti(const std::string& text, const std::string& number, std::int32_t draftId) {
+bool lastFlashChoice() { return lastFlash; }
+
+ComposerCipher setComposerCipher(ComposerCipher replacement) {
+  ComposerCipher old = cipher;
+  cipher = replacement ? replacement : &cifra::ENCRYPTHEX_SMS;
+  return old;
+}
+
+std::optional<OutgoingMessage> Send_SMSMulti(const std::string& text, const std::string& number,
+                                             std::int32_t draftId) {
   framework::OpenFiles files(
       {ledra::FileId::CONTACT, ledra::FileId::DRAFT, ledra::FileId::DRAFT_MULTI, ledra::FileId::GRUP_KONTAK});
   Composer composer(text, number, draftId);
   framework::runModal(composer, QStringLiteral("Send_SMSMulti"), {.helpTopic = QStringLiteral("Kirim_SMS.htm")});
-  return composer.sendFlag();
+  return composer.message();
 }
 
 }  // namespace tirva

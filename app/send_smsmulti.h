@@ -3,12 +3,19 @@
 // single contacts (Insert, the contact picker) and whole groups (F6, the
 // group picker). It does not talk to the phone.
 //
-// Returns true when the user sent (" &Kirim" or Ctrl+S with "draft"
-// unticked and every check passed), after it has filled GLO:QHANDPHONE
-// (number, name, address, group of every recipient, in order),
-// GLO:SENDASFLASHSMS and GLO:SMS_PESAN (enciphered when " Enkripsi SMS" is
-// ticked); the caller then runs SendToRecipients. Returns false when the
-// user closed it (" &Keluar", Esc) or saved a draft; nothing is sent then.
+// Returns the message when the user sent (" &Kirim" or Ctrl+S with "draft"
+// unticked and every check passed): its plain text, every recipient in
+// order (number, name, address, group), the flash tick and, when
+// " Enkripsi SMS" is ticked, the enciphered form; the caller then runs
+// SendToRecipients with it. Returns nothing when the user closed it
+// (" &Keluar", Esc) or saved a draft; nothing is sent then.
+//
+// The window stays open with the text when the message cannot be
+// enciphered (the reason is shown) or a draft cannot be written (the
+// store's error is shown): nothing typed is lost to a failure.
+//
+// The flash tick starts as it was at the last send from the composer
+// (unticked before the first); lastFlashChoice() tells it.
 //
 // `text` and `number` fill the window (either may be empty). `draftId` is
 // the DRF:ID of the draft opened with "&Edit SMS", 0 otherwise: a draft
@@ -22,10 +29,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "cifra/cifra.h"
+#include "outgoing_message.h"
 
 namespace tirva {
 
-bool Send_SMSMulti(const std::string& text, const std::string& number, std::int32_t draftId = 0);
+std::optional<OutgoingMessage> Send_SMSMulti(const std::string& text, const std::string& number,
+                                             std::int32_t draftId = 0);
+
+// The flash tick of the last send from the composer. The Draft and Outbox
+// tabs' sends use it as well.
+bool lastFlashChoice();
+
+// The cipher the composer enciphers with: cifra::ENCRYPTHEX_SMS unless a
+// test puts another. Returns the one it replaces.
+using ComposerCipher = cifra::Enciphered (*)(std::string_view text, std::string_view keyWord);
+ComposerCipher setComposerCipher(ComposerCipher cipher);
+
+// Shown when enciphering fails, before the reason.
+inline constexpr const char* kEncryptionFailed = "SMS tidak dapat dienkripsi, SMS tidak dikirim.";
 
 }  // namespace tirva

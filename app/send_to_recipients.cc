@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "clock_now.h"
-#include "connection_call.h"
+#include "phone/phone.h"
 #include "drafts.h"
 #include "fenum/config.h"
 #include "framework/error_display.h"
@@ -13,7 +13,6 @@
 #include "ledra/activity.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
-#include "modem/automation.h"
 #include "placeholders.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -21,14 +20,13 @@
 namespace tirva {
 namespace {
 
-namespace glo = ledra::glo;
 using ledra::FileId;
 
 constexpr std::size_t kReferenceChars = 10;
 
 // "Mengirim SMS i dari n Ke Nomor number (name) (group).......", the name
 // and group parts only when present.
-std::string statusText(int i, int n, const ledra::QHandphoneEntry& e) {
+std::string statusText(int i, int n, const Recipient& e) {
   const std::string number = text::trimmed(e.NO_HANDPHONE.value());
   const std::string name = text::trimmed(e.KONTAK.value());
   const std::string group = text::trimmed(e.NAMA_GRUP.value());
@@ -87,14 +85,16 @@ std::string stoppedText(int unsent, bool keptInDraft) {
   return s;
 }
 
-void sendMessage(automation::Object* phone, WindowUi& ui, const SendRequest& request, const SendOptions& options,
-                 SendTally& tally, int progressBase, int progressTotal) {
+void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage& outgoing,
+                 const SendRequest& request, const SendOptions& options, SendTally& tally, int progressBase,
+                 int progressTotal) {
   ledra::ActivityScope busy(ledra::Activity::Sending);
   framework::OpenFiles files(
       {FileId::CONTACT, FileId::DRAFT, FileId::DRAFT_MULTI, FileId::OUTBOX, FileId::SENT_ITEM});
-  const std::string message(text::cutToChars(glo::SMS_PESAN.value(), kSmsChars));
-  const bool flash = glo::SENDASFLASHSMS.isOn();
-  const int n = static_cast<int>(glo::QHANDPHONE.size());
+  const std::string message(text::cutToChars(outgoing.sentText(), kSmsChars));
+  const bool flash = outgoing.flash;
+  const std::vector<Recipient>& recipients = outgoing.recipients;
+  const int n = static_cast<int>(recipients.size());
   if (progressTotal == 0) progressTotal = n;
   bool sourceRemoved = false;
   bool outboxChanged = false;
@@ -102,11 +102,11 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const SendRequest& req
   std::vector<std::string> unsent;
 
   for (int i = 0; i < n; ++i) {
-    const ledra::QHandphoneEntry entry = glo::QHANDPHONE[static_cast<std::size_t>(i)];
+    const Recipient& entry = recipients[static_cast<std::size_t>(i)];
     if (i > 0 || progressBase > 0) {
       ui.keepResponsive();
       if (ui.stopRequested()) {
-        for (int k = i; k < n; ++k) unsent.push_back(glo::QHANDPHONE[static_cast<std::size_t>(k)].NO_HANDPHONE.value());
+        for (int k = i; k < n; ++k) unsent.push_back(recipients[static_cast<std::size_t>(k)].NO_HANDPHONE.value());
         tally.stopped = true;
         break;
       }
@@ -117,8 +117,9 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const SendRequest& req
 
     const std::string number = text::trimmed(entry.NO_HANDPHONE.value());
     const std::string text = text::trimmed(ReplacePlaceholders(message, entry));
-    const std::string answer = phone ? phone->call(sendSmsCallText(number, text, flash)) : std::string();
-    const std::string reference = text::trimmed(text::cutToChars(answer, kReferenceChars));
+    const SendResult result = Phone(phone).sendSms(number, text, flash);
+    const std::string& answer = result.answer;
+    const std::string reference = result.reference(kReferenceChars);
 
     // No answer at all (no component) is a refusal too, never a success.
     if (!reference.empty() && reference != "ERROR") {
@@ -148,12 +149,13 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const SendRequest& req
     if (options.pauseMs > 0) ui.pause(options.pauseMs);
   }
 
-  // The unsent recipients of a draft that is gone stay in the Draft folder.
+  // The unsent recipients of a draft that is gone stay in the Draft folder,
+  // in plain text like every draft.
   tally.unsent += static_cast<int>(unsent.size());
   if (!unsent.empty() && request.source == SendSource::Draft) {
     tally.keptInDraft = true;
     if (sourceRemoved) {
-      if (ledra::Status s = saveDraft(0, message, unsent).status; !s.ok())
+      if (ledra::Status s = saveDraft(0, std::string(text::cutToChars(outgoing.text, kSmsChars)), unsent).status; !s.ok())
         ui.writeLog("add(draft) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
       ui.folderChanged(FileId::DRAFT);
     }
@@ -173,10 +175,10 @@ void reportSend(WindowUi& ui, const SendTally& tally, const SendOptions& options
   if (tally.stopped) ui.message(stoppedText(tally.unsent, tally.keptInDraft), framework::Icon::Information, "&OK", 1);
 }
 
-SendTally SendToRecipients(automation::Object* phone, WindowUi& ui, const SendRequest& request,
-                           const SendOptions& options) {
+SendTally SendToRecipients(automation::Object* phone, WindowUi& ui, const OutgoingMessage& message,
+                           const SendRequest& request, const SendOptions& options) {
   SendTally tally;
-  sendMessage(phone, ui, request, options, tally);
+  sendMessage(phone, ui, message, request, options, tally);
   reportSend(ui, tally, options);
   return tally;
 }

@@ -1,8 +1,9 @@
-// SendToRecipients: every SMS the main window sends goes through here. The
-// text is GLO:SMS_PESAN, the recipients GLO:QHANDPHONE in order; for each
+// SendToRecipients: every SMS the main window sends goes through here, as
+// an OutgoingMessage (outgoing_message.h): its sent text (the enciphered
+// form when it is enciphered) to its recipients in order. For each
 // recipient the placeholders are filled (ReplacePlaceholders), one
 // SendSMS("number", "text",flag) goes to the SMS modem component (flag 1
-// when GLO:SENDASFLASHSMS is "Y"), and the outcome is filed at once:
+// for a flash message), and the outcome is filed at once:
 //   accepted  a SENT_ITEM record (ID after the last in storage order, today,
 //             now, the number, the text as sent, the answer as message
 //             reference cut to 10 characters); at the first accepted
@@ -24,7 +25,8 @@
 // the pauses); the status bar reads "Mengirim SMS i dari n Ke Nomor ...",
 // the progress bar follows, and the window keeps painting. Esc between two
 // recipients stops the list after the current one: the rest is neither sent
-// nor filed (from a draft, the unsent recipients stay in the Draft folder).
+// nor filed (from a draft, the unsent recipients stay in the Draft folder,
+// with the plain text: a draft is never enciphered).
 // After each recipient the routine waits `pauseMs` (1500 ms: it spaces the
 // messages for the phone).
 //
@@ -41,6 +43,7 @@
 #include <functional>
 #include <string>
 
+#include "outgoing_message.h"
 #include "window_ui.h"
 
 namespace automation {
@@ -73,19 +76,20 @@ struct SendTally {
   bool keptInDraft = false;  // the unsent recipients of a draft are in Draft
 };
 
-// One message to the recipients of GLO:QHANDPHONE, adding to `tally`; no
+// One message to its recipients, adding to `tally`; no
 // sound, no message. `phone` may be nullptr (every recipient is refused).
 // `progressBase` and `progressTotal` place this message's recipients in a
 // longer run ("&Kirim Semua SMS"); 0 and 0 for a single message.
-void sendMessage(automation::Object* phone, WindowUi& ui, const SendRequest& request, const SendOptions& options,
-                 SendTally& tally, int progressBase = 0, int progressTotal = 0);
+void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage& message,
+                 const SendRequest& request, const SendOptions& options, SendTally& tally, int progressBase = 0,
+                 int progressTotal = 0);
 
 // The sounds and messages at the end of a run.
 void reportSend(WindowUi& ui, const SendTally& tally, const SendOptions& options);
 
 // The routine: sendMessage, then reportSend.
-SendTally SendToRecipients(automation::Object* phone, WindowUi& ui, const SendRequest& request,
-                           const SendOptions& options = {});
+SendTally SendToRecipients(automation::Object* phone, WindowUi& ui, const OutgoingMessage& message,
+                           const SendRequest& request = {}, const SendOptions& options = {});
 
 // Texts shown (exact).
 inline constexpr const char* kOneRefused =

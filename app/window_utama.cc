@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "connection_call.h"
+#include "phone/call_texts.h"
 #include "fenum/log.h"
 #include "framework/busy_window.h"
 #include "framework/message.h"
@@ -18,7 +18,6 @@
 #include "framework/record_list_view.h"
 #include "framework/status.h"
 #include "halvo/sysinfo.h"
-#include "init_strings.h"
 #include "text/utf8.h"
 
 namespace tirva {

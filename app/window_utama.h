@@ -105,7 +105,7 @@ class WindowUtama : public QMainWindow {
   bool closed() const { return closed_; }
 
   // Commands (public for the menus, keys and tests).
-  void showFolder(Tab tab, bool setActiveTab);  // View items and side regions
+  void showFolder(Tab tab);  // View items and side regions
   void lockNow(bool fromMenu);
   void newContact();             // Update_Kontak, adding
   void editContact();            // Update_Kontak on the highlighted contact
@@ -189,7 +189,7 @@ class WindowUtama : public QMainWindow {
   void buildFolderCommands();
   void setUpReceiving();  // window_utama_receive.cc
   std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
-  void runSend(const SendRequest& request);
+  void runSend(const OutgoingMessage& message, const SendRequest& request);
   void composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
                       const SendRequest& request);
 
@@ -234,8 +234,5 @@ inline constexpr std::array<ledra::FileId, 7> kWindowFiles = {
 
 // The file of a folder tab.
 ledra::FileId folderFile(Tab tab);
-// GLO:AKTIF_TAB's number of a folder tab: 1 Contact, 2 Inbox, 3 Sent Item,
-// 4 Draft, 5 Outbox, 6 Trash (0 for the Terminal tab).
-std::uint8_t activeTabNumber(Tab tab);
 
 }  // namespace tirva

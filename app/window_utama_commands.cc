@@ -127,13 +127,13 @@ void WindowUtama::memoryChosen(const QString& choice) {
   framework::WaitCursor wait;
   if (choice == QStringLiteral("SIM")) {
     glo::MODEM_MESSAGEMEMORY = "SM";
-    phone_->call("setMessageMemory(\"SM\")");
+    phone_->phone().setMessageMemory("SM");
   } else if (choice == QStringLiteral("Handphone")) {
     glo::MODEM_MESSAGEMEMORY = "ME";
-    phone_->call("setMessageMemory(\"ME\")");
+    phone_->phone().setMessageMemory("ME");
   } else if (choice == QStringLiteral("Keduanya")) {
     glo::MODEM_MESSAGEMEMORY = "SMME";
-    phone_->call("setMessageMemory(\"SM\")");
+    phone_->phone().setMessageMemory("SM");
   }
 }
 

@@ -100,12 +100,12 @@ void WindowUtama::deleteSelected(Tab tab) {
   else if (tab == Tab::Trash) moved = deleteTrashMessage(ui(), chosen);
   else moved = moveToTrash(ui(), folderFile(tab), chosen);
   if (!moved) return;
-  if (tab == Tab::Inbox) showFolder(Tab::Inbox, false);
+  if (tab == Tab::Inbox) showFolder(Tab::Inbox);
   else lists_[static_cast<int>(tab)]->setFocus();
 }
 
 void WindowUtama::deleteAllInbox() {
-  if (deleteAllInboxMessages(ui())) showFolder(Tab::Inbox, false);
+  if (deleteAllInboxMessages(ui())) showFolder(Tab::Inbox);
 }
 
 void WindowUtama::emptyTrashFolder() {

@@ -56,12 +56,12 @@ QWidget* WindowUtama::buildSidePanel() {
     std::function<void()> action;
   };
   const R regions[] = {
-      {"REGION_CONTACT", "Contact", [this] { showFolder(Tab::Contact, true); }},
-      {"REGION_INBOX", "Inbox", [this] { showFolder(Tab::Inbox, true); }},
-      {"REGION_SENT_ITEM", "Sent Item", [this] { showFolder(Tab::SentItem, true); }},
-      {"REGION_DRAFT", "Draft", [this] { showFolder(Tab::Draft, true); }},
-      {"REGION_TRASH", "Trash", [this] { showFolder(Tab::Trash, true); }},
-      {"REGION_OUTBOX", "Outbox", [this] { showFolder(Tab::Outbox, true); }},
+      {"REGION_CONTACT", "Contact", [this] { showFolder(Tab::Contact); }},
+      {"REGION_INBOX", "Inbox", [this] { showFolder(Tab::Inbox); }},
+      {"REGION_SENT_ITEM", "Sent Item", [this] { showFolder(Tab::SentItem); }},
+      {"REGION_DRAFT", "Draft", [this] { showFolder(Tab::Draft); }},
+      {"REGION_TRASH", "Trash", [this] { showFolder(Tab::Trash); }},
+      {"REGION_OUTBOX", "Outbox", [this] { showFolder(Tab::Outbox); }},
       {"REGION_HELP", "Bantuan", [] { framework::showHelp(QStringLiteral("Pengantar.htm")); }},
       {"REGION_DONASI", "Kontribusi Balik", [] { fenum::KONTRIBUSI_BALIK(); }},
   };

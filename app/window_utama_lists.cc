@@ -9,7 +9,6 @@
 #include "framework/clipboard.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
-#include "ledra/globals.h"
 #include "ledra/module.h"
 #include "quira/detil_sms.h"
 #include "window_utama.h"
@@ -89,19 +88,6 @@ int controlNumber(Tab tab) { return static_cast<int>(tab) + 1; }
 
 
 }  // namespace
-
-std::uint8_t activeTabNumber(Tab tab) {
-  switch (tab) {
-    case Tab::Contact: return 1;
-    case Tab::Inbox: return 2;
-    case Tab::SentItem: return 3;
-    case Tab::Draft: return 4;
-    case Tab::Outbox: return 5;
-    case Tab::Trash: return 6;
-    case Tab::Terminal: break;
-  }
-  return 0;
-}
 
 void WindowUtama::buildLists() {
   for (ListSpec& spec : listSpecs()) {
@@ -200,10 +186,9 @@ void WindowUtama::tabChanged(int index) {
   if (opened_) startTimer();
 }
 
-void WindowUtama::showFolder(Tab tab, bool setActiveTab) {
+void WindowUtama::showFolder(Tab tab) {
   sheet_->setCurrentIndex(static_cast<int>(tab));
   if (tab != Tab::Terminal) lists_[static_cast<int>(tab)]->setFocus();
-  if (setActiveTab) ledra::glo::AKTIF_TAB = activeTabNumber(tab);
 }
 
 }  // namespace tirva

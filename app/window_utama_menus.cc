@@ -77,12 +77,12 @@ void WindowUtama::buildMenus() {
   });
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
-  item(view, "Contact", "FILECONTACT", Qt::Key_F6, [this] { showFolder(Tab::Contact, true); });
-  item(view, "Inbox", "FILEINBOX", Qt::Key_F7, [this] { showFolder(Tab::Inbox, true); });
-  item(view, "Sent Item", "FILESENTITEM", Qt::Key_F8, [this] { showFolder(Tab::SentItem, true); });
-  item(view, "Draft", "FILEDRAFT", Qt::Key_F9, [this] { showFolder(Tab::Draft, true); });
-  item(view, "Outbox", "FILEOUTBOX", Qt::Key_F10, [this] { showFolder(Tab::Outbox, true); });
-  item(view, "Trash", "FILETRASH", Qt::Key_F11, [this] { showFolder(Tab::Trash, true); });
+  item(view, "Contact", "FILECONTACT", Qt::Key_F6, [this] { showFolder(Tab::Contact); });
+  item(view, "Inbox", "FILEINBOX", Qt::Key_F7, [this] { showFolder(Tab::Inbox); });
+  item(view, "Sent Item", "FILESENTITEM", Qt::Key_F8, [this] { showFolder(Tab::SentItem); });
+  item(view, "Draft", "FILEDRAFT", Qt::Key_F9, [this] { showFolder(Tab::Draft); });
+  item(view, "Outbox", "FILEOUTBOX", Qt::Key_F10, [this] { showFolder(Tab::Outbox); });
+  item(view, "Trash", "FILETRASH", Qt::Key_F11, [this] { showFolder(Tab::Trash); });
 
   QMenu* sms = bar->addMenu(QStringLiteral("&SMS"));
   item(sms, "Kirim SMS", "SMSKIRIMSMS", Qt::Key_F5, [this] { newSms(); });

@@ -26,7 +26,7 @@ void WindowUtama::setUpReceiving() {
   hooks.memory = [this] { return memoryChoiceFrom(memory_->currentText().toStdString()); };
   hooks.runRoutine = [this](const std::function<void()>& routine) { runRoutine(routine); };
   hooks.resendOutbox = [this](WindowUi& quiet) { sendAllOutbox(quiet); };
-  notice_ = new ReceiveNotice(this, [this] { showFolder(Tab::Inbox, true); });
+  notice_ = new ReceiveNotice(this, [this] { showFolder(Tab::Inbox); });
   notice_->inboxShown = [this] { return sheet_->currentIndex() == static_cast<int>(Tab::Inbox); };
   connect(sheet_, &QTabWidget::currentChanged, notice_, [this](int index) {
     if (index == static_cast<int>(Tab::Inbox)) notice_->seen();

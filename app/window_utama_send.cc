@@ -1,12 +1,10 @@
 // The main window's sending commands: each prepares the recipients and the
 // text (through the composer Send_SMSMulti, or from a draft or outbox
-// record), sets GLO:AKTIF_TAB to the folder it came from and runs
-// SendToRecipients as a long routine (the window keeps painting, Esc stops
-// between recipients).
+// record) as an OutgoingMessage and runs SendToRecipients with it as a long
+// routine (the window keeps painting, Esc stops between recipients).
 #include <vector>
 
 #include "framework/record_list_view.h"
-#include "ledra/globals.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
 #include "recipients.h"
@@ -18,42 +16,43 @@
 namespace tirva {
 namespace {
 
-namespace glo = ledra::glo;
 using ledra::FileId;
 
 // A recipient made from a draft or outbox record: number and name only.
-ledra::QHandphoneEntry recordEntry(const std::string& number) {
-  ledra::QHandphoneEntry e = entryForNumber(number);
+Recipient recordEntry(const std::string& number) {
+  Recipient e = entryForNumber(number);
   e.ALAMAT.clear();
   return e;
 }
 
+// A stored message (a Draft or Outbox record) to send again: plain text,
+// the flash tick of the composer's last send.
+OutgoingMessage storedMessage(const std::string& text, std::vector<Recipient> recipients) {
+  return {.text = text, .recipients = std::move(recipients), .flash = lastFlashChoice()};
+}
+
 }  // namespace
 
-void WindowUtama::runSend(const SendRequest& request) {
-  runRoutine([&] { SendToRecipients(phone_->object(), ui(), request, sendOptions_); });
+void WindowUtama::runSend(const OutgoingMessage& message, const SendRequest& request) {
+  runRoutine([&] { SendToRecipients(phone_->object(), ui(), message, request, sendOptions_); });
 }
 
 void WindowUtama::composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
                                  const SendRequest& request) {
-  const bool send = Send_SMSMulti(text, number, request.source == SendSource::Draft ? request.recordId : 0);
-  if (send) {
-    if (from) glo::AKTIF_TAB = activeTabNumber(*from);
-    runSend(request);
-  }
+  const std::optional<OutgoingMessage> message =
+      Send_SMSMulti(text, number, request.source == SendSource::Draft ? request.recordId : 0);
+  if (message) runSend(*message, request);
   // A draft saved from the composer shows at once.
   refreshFolder(Tab::Draft);
   if (from) refreshFolder(*from);
 }
 
 void WindowUtama::newSms() {
-  glo::QHANDPHONE.clear();
   composeAndSend("", "", std::nullopt, {});
 }
 
 void WindowUtama::smsToContact() {
   const std::optional<ledra::RecordBuffer> contact = selectedRecord(Tab::Contact);
-  glo::QHANDPHONE.clear();
   const std::string number = contact ? contact->text(ledra::CON::NO_HANDPHONE) : "";
   composeAndSend("", number, Tab::Contact, {});
 }
@@ -61,7 +60,6 @@ void WindowUtama::smsToContact() {
 void WindowUtama::replyInbox() {
   const std::optional<ledra::RecordBuffer> sms = selectedRecord(Tab::Inbox);
   if (!sms) return;
-  glo::QHANDPHONE.clear();
   composeAndSend("", sms->text(ledra::INB::NO_HANDPHONE), Tab::Inbox, {});
 }
 
@@ -89,16 +87,14 @@ void WindowUtama::sendDraft() {
   const std::optional<ledra::RecordBuffer> draft = selectedRecord(Tab::Draft);
   if (!draft) return;
   const auto id = static_cast<std::int32_t>(draft->number(ledra::DRF::ID));
-  glo::QHANDPHONE.clear();
+  std::vector<Recipient> recipients;
   const std::string number = text::trimmed(draft->text(ledra::DRF::NO_HANDPHONE));
   if (number == "Multi") {
-    for (const std::string& n : draftNumbers(id)) glo::QHANDPHONE.add(recordEntry(n));
+    for (const std::string& n : draftNumbers(id)) recipients.push_back(recordEntry(n));
   } else {
-    glo::QHANDPHONE.add(recordEntry(number));
+    recipients.push_back(recordEntry(number));
   }
-  glo::SMS_PESAN = draft->text(ledra::DRF::TEXT);
-  glo::AKTIF_TAB = activeTabNumber(Tab::Draft);
-  runSend({SendSource::Draft, id});
+  runSend(storedMessage(draft->text(ledra::DRF::TEXT), std::move(recipients)), {SendSource::Draft, id});
   refreshFolder(Tab::Draft);
   list(Tab::Draft)->setFocus();
 }
@@ -106,11 +102,8 @@ void WindowUtama::sendDraft() {
 void WindowUtama::sendOutbox() {
   const std::optional<ledra::RecordBuffer> sms = selectedRecord(Tab::Outbox);
   if (!sms) return;
-  glo::QHANDPHONE.clear();
-  glo::QHANDPHONE.add(recordEntry(sms->text(ledra::OUTB::NO_HANDPHONE)));
-  glo::SMS_PESAN = sms->text(ledra::OUTB::TEXT);
-  glo::AKTIF_TAB = activeTabNumber(Tab::Outbox);
-  runSend({SendSource::Outbox, static_cast<std::int32_t>(sms->number(ledra::OUTB::ID))});
+  runSend(storedMessage(sms->text(ledra::OUTB::TEXT), {recordEntry(sms->text(ledra::OUTB::NO_HANDPHONE))}),
+          {SendSource::Outbox, static_cast<std::int32_t>(sms->number(ledra::OUTB::ID))});
   refreshFolder(Tab::Outbox);
   list(Tab::Outbox)->setFocus();
 }
@@ -127,7 +120,6 @@ void WindowUtama::sendAllOutbox(WindowUi& ui) {
   if (outbox.positionKeyStart(ledra::OUTB::PRIMARYKEY).ok())
     while (outbox.next().ok()) ids.push_back(static_cast<std::int32_t>(outbox.buffer().number(ledra::OUTB::ID)));
   if (ids.empty()) return;
-  glo::AKTIF_TAB = activeTabNumber(Tab::Outbox);
   // One run over every record, with one sound and one report at its end.
   runRoutine([&] {
     SendTally tally;
@@ -135,11 +127,10 @@ void WindowUtama::sendAllOutbox(WindowUi& ui) {
       outbox.buffer().blank();
       outbox.buffer().setNumber(ledra::OUTB::ID, ids[k]);
       if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY).ok()) continue;  // deleted meanwhile
-      glo::QHANDPHONE.clear();
-      glo::QHANDPHONE.add(recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE)));
-      glo::SMS_PESAN = outbox.buffer().text(ledra::OUTB::TEXT);
-      sendMessage(phone_->object(), ui, {SendSource::Outbox, ids[k]}, sendOptions_, tally, static_cast<int>(k),
-                  static_cast<int>(ids.size()));
+      const OutgoingMessage message = storedMessage(outbox.buffer().text(ledra::OUTB::TEXT),
+                                                    {recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE))});
+      sendMessage(phone_->object(), ui, message, {SendSource::Outbox, ids[k]}, sendOptions_, tally,
+                  static_cast<int>(k), static_cast<int>(ids.size()));
       if (tally.stopped) {
         tally.unsent += static_cast<int>(ids.size() - k - 1);
         break;

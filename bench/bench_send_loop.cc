@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "connection_call.h"
+#include "phone/call_texts.h"
 #include "fenum/config.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
@@ -70,8 +70,8 @@ std::unique_ptr<automation::Object> connect(const fs::path& link) {
   return object;
 }
 
-ledra::QHandphoneEntry recipient(int i) {
-  ledra::QHandphoneEntry e;
+tirva::Recipient recipient(int i) {
+  tirva::Recipient e;
   e.NO_HANDPHONE = "+62812" + std::to_string(100000 + i);
   e.KONTAK = "Pelanggan " + std::to_string(i);
   e.ALAMAT = "Jl. Kenanga " + std::to_string(i);
@@ -132,11 +132,10 @@ int main() {
       componentSent += object->call(tirva::sendSmsCallText(recipient(i).NO_HANDPHONE.value(), texts[i], false)) != "ERROR";
     component = std::min(component, seconds(c0, Clock::now()));
 
-    ledra::glo::QHANDPHONE.clear();
-    for (int i = 0; i < kRecipients; ++i) ledra::glo::QHANDPHONE.add(recipient(i));
-    ledra::glo::SMS_PESAN = kText;
+    tirva::OutgoingMessage message{.text = kText};
+    for (int i = 0; i < kRecipients; ++i) message.recipients.push_back(recipient(i));
     const auto l0 = Clock::now();
-    loopSent = tirva::SendToRecipients(object.get(), ui, {}, options).sent;
+    loopSent = tirva::SendToRecipients(object.get(), ui, message, {}, options).sent;
     loop = std::min(loop, seconds(l0, Clock::now()));
   }
   object->call("killSMS()");

@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "cifra/cifra.h"
-#include "ledra/globals.h"
 
 namespace cifra {
 namespace {
@@ -149,13 +148,12 @@ void kill() {
   c.wipe();
 }
 
-std::string ENCRYPTHEX_SMS(std::string_view text) {
+Enciphered ENCRYPTHEX_SMS(std::string_view text, std::string_view keyWord) {
   // Trailing blanks are the padding of the composer's fixed-width message
   // field, not part of the message: enciphering them would only lengthen the
   // result (two hex digits each) past what one send may carry.
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (!sodiumReady()) return {};
-  const std::string_view keyWord = ledra::glo::KODE_ENKRIPSI.value();
+  if (!sodiumReady()) return {CipherStatus::NotStarted, {}};
 
   std::vector<unsigned char> out(kHeaderBytes + text.size() + kTagBytes);
   unsigned char* salt = out.data() + 1;
@@ -174,16 +172,16 @@ std::string ENCRYPTHEX_SMS(std::string_view text) {
     } else {
       randombytes_buf(salt, kSaltBytes);
     }
-    if (!keyFor(c, keyWord, salt, key.data())) return {};
+    if (!keyFor(c, keyWord, salt, key.data())) return {CipherStatus::OutOfMemory, {}};
   }
   randombytes_buf(nonce, kNonceBytes);
   crypto_secretbox_easy(out.data() + kHeaderBytes, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                         nonce, key.data());
   sodium_memzero(key.data(), key.size());
-  return toHex(out);
+  return {CipherStatus::Ok, toHex(out)};
 }
 
-std::string DECRYPTHEX_SMS(std::string_view text) {
+std::string DECRYPTHEX_SMS(std::string_view text, std::string_view keyWord) {
   std::string_view hex = text;
   while (!hex.empty() && isSpace(hex.front())) hex.remove_prefix(1);
   while (!hex.empty() && isSpace(hex.back())) hex.remove_suffix(1);
@@ -192,7 +190,6 @@ std::string DECRYPTHEX_SMS(std::string_view text) {
   if (!sodiumReady()) return std::string(text);
   const unsigned char* salt = in.data() + 1;
   const unsigned char* nonce = salt + kSaltBytes;
-  const std::string_view keyWord = ledra::glo::KODE_ENKRIPSI.value();
   std::array<unsigned char, kKeyBytes> key{};
   {
     KeyCache& c = cache();

@@ -23,18 +23,6 @@ BoundedText& BoundedText::operator=(std::string_view value) {
   return *this;
 }
 
-bool RecipientList::get(std::size_t index) {
-  if (index >= entries_.size()) return false;
-  buffer = entries_[index];
-  return true;
-}
-
-bool RecipientList::remove(std::size_t index) {
-  if (index >= entries_.size()) return false;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
-}
-
 namespace glo {
 
 constexpr std::size_t kFlag = 1;
@@ -63,11 +51,6 @@ GLOBAL_CONSTINIT BoundedText MODEM_SMSC{15};
 GLOBAL_CONSTINIT std::int32_t MODEM_BATTERY = 0;
 GLOBAL_CONSTINIT std::int32_t MODEM_SIGNAL = 0;
 GLOBAL_CONSTINIT std::int32_t MODEM_SIGNALDB = 0;
-
-GLOBAL_CONSTINIT BoundedText SMS_PESAN{1600};
-GLOBAL_CONSTINIT RecipientList QHANDPHONE;
-GLOBAL_CONSTINIT BoundedText SENDASFLASHSMS{kFlag};
-GLOBAL_CONSTINIT std::uint8_t AKTIF_TAB = 0;
 
 GLOBAL_CONSTINIT BoundedText PROTEKSIPASSWORD{kFlag};
 GLOBAL_CONSTINIT BoundedText PASSWORD{254};  // wide enough for a password hash

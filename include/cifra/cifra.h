@@ -13,6 +13,7 @@
 // wiped by kill), so enciphering again under the same key word, and
 // deciphering what was enciphered under it, is fast after the first use.
 //
+// The key word is an argument of every call; the module reads no settings.
 // No call reports an error to the user; failures have documented results.
 // The key word is never logged, printed or stored by this module.
 #pragma once
@@ -35,20 +36,31 @@ void init(ledra::ErrorClass* errors, ledra::IniFile* ini);
 // nothing.
 void kill();
 
-// Enciphers `text` under the key word held in ledra::glo::KODE_ENKRIPSI at
-// the moment of the call. Trailing blanks are dropped first (they are the
-// padding of the composer's fixed-width field); every other byte is kept, so
-// deciphering gives the sender's text. The empty key word is a key like any
-// other. Returns upper-case hex digits only; never fails (returns "" only
-// when libsodium cannot start or memory for the key derivation runs out).
-std::string ENCRYPTHEX_SMS(std::string_view text);
+// What enciphering came to: the hex text, or why there is none. A failed
+// encryption never yields a text, so it cannot be sent as an empty SMS.
+enum class CipherStatus {
+  Ok,
+  NotStarted,   // libsodium could not start
+  OutOfMemory,  // no memory for the key derivation
+};
 
-// Deciphers a text made by ENCRYPTHEX_SMS under the key word now held in
-// ledra::glo::KODE_ENKRIPSI. Blanks and line breaks around the hex digits
-// are ignored and lower-case digits accepted. A text that is not in this
-// format, or that does not open under the key word (wrong key, damaged),
-// is returned unchanged.
-std::string DECRYPTHEX_SMS(std::string_view text);
+struct [[nodiscard]] Enciphered {
+  CipherStatus status = CipherStatus::Ok;
+  std::string hex;  // upper-case hex digits; empty unless ok()
+  bool ok() const { return status == CipherStatus::Ok; }
+};
+
+// Enciphers `text` under `keyWord`. Trailing blanks are dropped first (they
+// are the padding of the composer's fixed-width field); every other byte is
+// kept, so deciphering gives the sender's text. The empty key word is a key
+// like any other.
+Enciphered ENCRYPTHEX_SMS(std::string_view text, std::string_view keyWord);
+
+// Deciphers a text made by ENCRYPTHEX_SMS under `keyWord`. Blanks and line
+// breaks around the hex digits are ignored and lower-case digits accepted.
+// A text that is not in this format, or that does not open under the key
+// word (wrong key, damaged), is returned unchanged.
+std::string DECRYPTHEX_SMS(std::string_view text, std::string_view keyWord);
 
 // Opens `path` with the desktop's associated program (openWithDesktop); the
 // owner window is not used on Linux and the outcome is ignored.

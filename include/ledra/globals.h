@@ -1,5 +1,6 @@
-// The GLO: globals shared by every module, the recipient list and the
-// per-thread request bytes of update windows.
+// The GLO: globals shared by every module and the per-thread request bytes
+// of update windows. The message being sent is no global: it travels as a
+// value (app/outgoing_message.h).
 //
 // Every global starts as 0 or as the empty text when the library is loaded;
 // nothing here assigns another value. The globals are plain shared memory
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ledra {
 
@@ -50,41 +50,6 @@ class BoundedText {
   std::string value_;
 };
 
-// One entry of the recipient list, fields in order.
-struct QHandphoneEntry {
-  BoundedText NO_HANDPHONE{15};  // QH:NO_HANDPHONE, recipient's number
-  BoundedText KONTAK{30};        // QH:KONTAK, contact name or empty
-  BoundedText ALAMAT{40};        // QH:ALAMAT, contact address
-  BoundedText NAMA_GRUP{30};     // QH:NAMA_GRUP, the contact's group
-};
-
-// The recipient list GLO:QHANDPHONE: entries in sending order. `buffer`
-// is the entry being filled (the QH: fields); add() appends a copy of it,
-// get() copies an entry back into it, so callers work like on a queue.
-class RecipientList {
- public:
-  QHandphoneEntry buffer;
-
-  // Appends a copy of the buffer.
-  void add() { entries_.push_back(buffer); }
-  void add(const QHandphoneEntry& entry) { entries_.push_back(entry); }
-  // Copies entry `index` (0-based) into the buffer; false when there is none.
-  [[nodiscard]] bool get(std::size_t index);
-  // Removes entry `index`; false when there is none.
-  bool remove(std::size_t index);
-  // Empties the list (the buffer keeps its content).
-  void clear() { entries_.clear(); }
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const QHandphoneEntry& operator[](std::size_t index) const { return entries_.at(index); }
-  QHandphoneEntry& operator[](std::size_t index) { return entries_.at(index); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
-
- private:
-  std::vector<QHandphoneEntry> entries_;
-};
-
 namespace glo {
 
 // Phone connection settings.
@@ -112,12 +77,6 @@ extern BoundedText MODEM_SMSC;               // max 15
 extern std::int32_t MODEM_BATTERY;           // -1 = not available
 extern std::int32_t MODEM_SIGNAL;            // -1 = not available
 extern std::int32_t MODEM_SIGNALDB;
-
-// The message being sent.
-extern BoundedText SMS_PESAN;                // max 1600
-extern RecipientList QHANDPHONE;
-extern BoundedText SENDASFLASHSMS;           // flag
-extern std::uint8_t AKTIF_TAB;               // 1 Contact ... 6 Trash
 
 // User options.
 extern BoundedText PROTEKSIPASSWORD;         // flag

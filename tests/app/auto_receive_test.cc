@@ -79,7 +79,7 @@ TEST_F(AutoReceiveWindow, DeliveredDuringASendIsReadAfterIt) {
     ASSERT_TRUE(phone_->deliver("+6281234567", "Masuk saat mengirim"));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));  // announced on the line now
   };
-  w.showFolder(tirva::Tab::Outbox, true);
+  w.showFolder(tirva::Tab::Outbox);
   auto* sendAll = w.findChild<QPushButton*>("KIRIM_SEMUA_OUTBOX");
   ASSERT_NE(sendAll, nullptr);
   sendAll->setFocus();
@@ -159,7 +159,7 @@ TEST_F(AutoReceiveWindow, EachReceivedSmsIsNotifiedAndCountedUntilTheInboxIsSeen
   tirva::WindowUtama& w = openWindow();
   std::vector<tirva::ReceiveNotice::Text> shown;
   w.receiveNotice().notify = [&](const tirva::ReceiveNotice::Text& t) { shown.push_back(t); };
-  w.showFolder(tirva::Tab::Contact, true);
+  w.showFolder(tirva::Tab::Contact);
   ASSERT_TRUE(waitFor([&] { return w.autoReceive().announcing(); }));
   ASSERT_TRUE(phone_->deliver("+6281234567", "Dari kontak"));
   ASSERT_TRUE(phone_->deliver("+6289999999", std::string(150, 'x')));

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "connection_call.h"
+#include "phone/call_texts.h"
 #include "command_line.h"
 #include "fenum/config.h"
 #include "init_strings.h"
@@ -70,12 +70,9 @@ class SendStep : public testing::Test {
     fenum::UPDATE_KONFIGURASI("E", "PARITY");
     fenum::UPDATE_KONFIGURASI("7", "DATABITS");
     fenum::UPDATE_KONFIGURASI("2", "STOPBITS");
-    ledra::glo::SENDASFLASHSMS = "";
-    ledra::glo::QHANDPHONE.clear();
-    ledra::glo::QHANDPHONE.buffer = ledra::QHandphoneEntry{};
-    ledra::glo::QHANDPHONE.buffer.NO_HANDPHONE = "0812";
-    ledra::glo::QHANDPHONE.add();
-    ledra::glo::SMS_PESAN = "halo";
+    message_.recipients.emplace_back();
+    message_.recipients.back().NO_HANDPHONE = "0812";
+    message_.text = "halo";
   }
   void TearDown() override { fs::current_path(before_); }
 
@@ -86,7 +83,7 @@ class SendStep : public testing::Test {
       pauses_.push_back(ms);
       calls_.push_back("(pause)");
     };
-    return sendSmsCommandLine(seams);
+    return sendSmsCommandLine(message_, seams);
   }
   std::string sendCall() const {
     for (const auto& c : calls_)
@@ -95,6 +92,7 @@ class SendStep : public testing::Test {
   }
   std::string log() const { return readFile(dir_ / "tirva.log"); }
 
+  OutgoingMessage message_;
   TempDir dir_{"tirva-send-step"};
   fs::path before_;
   std::vector<std::string> calls_;
@@ -115,7 +113,6 @@ TEST_F(SendStep, CallsInOrderAndExitOneWhenAccepted) {
   EXPECT_EQ(calls_, expected);
   EXPECT_EQ(pauses_, std::vector<int>{1000});
   EXPECT_EQ(ledra::glo::AKTIFITAS, 4);
-  EXPECT_TRUE(ledra::glo::QHANDPHONE.empty());
   EXPECT_FALSE(fs::exists(dir_ / "tirva.log"));
 }
 
@@ -123,7 +120,6 @@ TEST_F(SendStep, ErrorAnswerGivesThirtyThreeAndOneLogLine) {
   for (const std::string answer : {"ERROR", "  ERROR  "}) {
     fs::remove(dir_ / "tirva.log");
     calls_.clear();
-    ledra::glo::QHANDPHONE.add();
     EXPECT_EQ(send(answer), kExitRefused) << answer;
     EXPECT_EQ(calls_.back(), "killSMS()");
     // The answer as the component gave it (the log trims only the line's ends).
@@ -136,14 +132,14 @@ TEST_F(SendStep, ErrorAnswerGivesThirtyThreeAndOneLogLine) {
 }
 
 TEST_F(SendStep, NoRecipientGivesThirtyFourWithoutSending) {
-  ledra::glo::QHANDPHONE.clear();
+  message_.recipients.clear();
   EXPECT_EQ(send("17"), kExitNoRecipient);
   EXPECT_EQ(sendCall(), "");
   EXPECT_EQ(calls_.back(), "killSMS()");
 }
 
-TEST_F(SendStep, FlashFlagFollowsTheGlobal) {
-  ledra::glo::SENDASFLASHSMS = "Y";
+TEST_F(SendStep, FlashFlagFollowsTheMessage) {
+  message_.flash = true;
   EXPECT_EQ(send("5"), kExitSent);
   EXPECT_EQ(sendCall(), "SendSMS(\"0812\", \"halo\",1)");
 }
@@ -154,11 +150,10 @@ TEST_F(SendStep, QuotesAreDoubledInTheCallTextOnly) {
   std::string text;
   while (text::countChars(text) < 1600) text += "Dia bilang \"ya\". ";
   text = std::string(text::cutToChars(text, 1600));
-  ledra::glo::SMS_PESAN = text;
-  ASSERT_EQ(ledra::glo::SMS_PESAN.value(), text);
+  message_.text = text;
   EXPECT_EQ(send("9"), kExitSent);
   EXPECT_EQ(sendCall(), sendSmsCallText("0812", text, false));
-  EXPECT_EQ(ledra::glo::SMS_PESAN.value(), text);
+  EXPECT_EQ(message_.text, text);
   std::string doubled;
   for (char c : std::string(text::trim(text))) {
     doubled += c;

@@ -1,5 +1,5 @@
 // The command line: parsing as a pure function, and the steps of
-// command-line mode (exit codes, warnings, the globals handed to sending).
+// command-line mode (exit codes, warnings, the message handed to sending).
 #include "command_line.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/message.h"
-#include "ledra/globals.h"
 #include "message_display.h"
 #include "support/env_var.h"
 #include "text/utf8.h"
@@ -107,7 +106,7 @@ TEST_P(Mode, ExitCodeAndWarnings) {
   bool sent = false;
   CommandLineHooks hooks;
   hooks.warn = [&](std::string_view t) { warnings.emplace_back(t); };
-  hooks.send = [&](bool) {
+  hooks.send = [&](const OutgoingMessage&, bool) {
     sent = true;
     return kExitSent;
   };
@@ -139,30 +138,37 @@ const ModeCase kModeCases[] = {
 INSTANTIATE_TEST_SUITE_P(CommandLine, Mode, testing::ValuesIn(kModeCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(CommandLine, FillsRecipientListAndMessage) {
-  ledra::glo::QHANDPHONE.buffer.NO_HANDPHONE = "old";
-  ledra::glo::QHANDPHONE.add();
-  ledra::glo::QHANDPHONE.add();
+TEST(CommandLine, MakesTheMessageWithOneRecipient) {
+  OutgoingMessage handed;
   CommandLineHooks hooks;
-  hooks.send = [](bool) { return kExitSent; };
+  hooks.send = [&](const OutgoingMessage& message, bool) {
+    handed = message;
+    return kExitSent;
+  };
   ASSERT_EQ(commandLineMode(parseCommandLine({"send", "HP= +628123 ", "PESAN= Halo \"kamu\" "}), hooks),
             kExitSent);
-  ASSERT_EQ(ledra::glo::QHANDPHONE.size(), 1u);
-  EXPECT_EQ(ledra::glo::QHANDPHONE[0].NO_HANDPHONE, "+628123");
-  EXPECT_EQ(ledra::glo::QHANDPHONE[0].KONTAK, "");
+  ASSERT_EQ(handed.recipients.size(), 1u);
+  EXPECT_EQ(handed.recipients[0].NO_HANDPHONE, "+628123");
+  EXPECT_EQ(handed.recipients[0].KONTAK, "");
   // The text as the user wrote it: quotes once, blanks kept (trimmed when sent).
-  EXPECT_EQ(ledra::glo::SMS_PESAN, " Halo \"kamu\" ");
+  EXPECT_EQ(handed.text, " Halo \"kamu\" ");
+  EXPECT_FALSE(handed.flash);
+  EXPECT_FALSE(handed.enciphered);
 }
 
 TEST(CommandLine, LongTextIsCutToFullCharacters) {
+  std::string handed;
   CommandLineHooks hooks;
-  hooks.send = [](bool) { return kExitSent; };
+  hooks.send = [&](const OutgoingMessage& message, bool) {
+    handed = message.text;
+    return kExitSent;
+  };
   // 1599 ASCII letters and then two-byte letters: the cut keeps exactly one
   // of them and never half a character.
   const std::string text = std::string(1599, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9";
   ASSERT_EQ(commandLineMode(parseCommandLine({"send", "HP=1", "PESAN=" + text}), hooks), kExitSent);
-  EXPECT_EQ(text::countChars(ledra::glo::SMS_PESAN.value()), 1600u);
-  EXPECT_EQ(ledra::glo::SMS_PESAN.value(), std::string(1599, 'a') + "\xC3\xA9");
+  EXPECT_EQ(text::countChars(handed), 1600u);
+  EXPECT_EQ(handed, std::string(1599, 'a') + "\xC3\xA9");
 }
 
 TEST(Warning, ABoxWithCaptionWarningIconAndOneOk) {

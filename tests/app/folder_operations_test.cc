@@ -78,7 +78,7 @@ TEST_F(FolderCommands, SentDraftAndOutboxMoveToTrash) {
   testsupport::Answers answers;
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(ledra::declaration(folders[k]).label);
-    w.showFolder(tabs[k], true);
+    w.showFolder(tabs[k]);
     select(tabs[k], 0);
     w.deleteSelected(tabs[k]);
     EXPECT_EQ(apptest::recordCount(folders[k]), 0);
@@ -114,7 +114,7 @@ TEST_F(FolderCommands, TrashDeleteKeyAndEmptying) {
   fillInboxAndTrash();
   tirva::WindowUtama& w = open();
   testsupport::Answers answers;  // emptying the trash asks nothing
-  w.showFolder(Tab::Trash, true);
+  w.showFolder(Tab::Trash);
   select(Tab::Trash, 0);
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -130,12 +130,12 @@ TEST_F(FolderCommands, TrashDeleteKeyAndEmptying) {
 
 TEST_F(FolderCommands, CopyAndDecryptLeaveTheRecordAlone) {
   glo::KODE_ENKRIPSI = "kunci";
-  const std::string secret = cifra::ENCRYPTHEX_SMS("rahasia");
+  const std::string secret = cifra::ENCRYPTHEX_SMS("rahasia", "kunci").hex;
   addMessage(FileId::INBOX, 1, "+6281", secret);
   tirva::WindowUtama& w = open();
   glo::KODE_ENKRIPSI = "kunci";
   testsupport::Answers answers;
-  w.showFolder(Tab::Inbox, true);
+  w.showFolder(Tab::Inbox);
   select(Tab::Inbox, 0);
   auto* box = w.findChild<QPlainTextEdit*>("INB_TEXT");
   ASSERT_NE(box, nullptr);

@@ -88,7 +88,7 @@ TEST_F(TirvaReceive, ReceivesUntilSigtermThenEndsWithZero) {
 
   // While it runs, a second one (or the window program) is refused.
   EXPECT_EQ(run("second.txt"), tirva::kReceiveInUse);
-  EXPECT_NE(testsupport::readFile((tmp_ / "second.txt")).find("sudah aktif"), std::string::npos);
+  EXPECT_NE(testsupport::readFile((tmp_ / "second.txt")).find("Tirva sudah berjalan"), std::string::npos);
 
   EXPECT_EQ(testsupport::stopProgram(pid, 10000), tirva::kReceiveStopped);
   started_.clear();

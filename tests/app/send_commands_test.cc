@@ -60,7 +60,6 @@ class SendCommandsTest : public ::testing::Test {
              {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}})
       fenum::UPDATE_KONFIGURASI(value, key);
     glo::PROTEKSIPASSWORD = "T";
-    glo::AKTIF_TAB = 0;
     std::filesystem::create_directories("state");
     environment_ = std::make_unique<testsupport::EnvVar>("XDG_STATE_HOME", (folder_.path() / "state").string());
     addContact(1, "Ani", "+6281100001");
@@ -127,7 +126,6 @@ TEST_F(SendCommandsTest, ANewSmsFromTheMenuReachesThePhoneAndSentItem) {
   EXPECT_EQ(got[1].text, "Halo \"Ani\"");
   EXPECT_EQ(window_->countText(Tab::SentItem), "2");
   EXPECT_EQ(folder_.sounds, (std::vector<std::string>{"suara/sms_ok.wav"}));
-  EXPECT_EQ(glo::AKTIF_TAB, 0);  // the menu leaves it as it was
   EXPECT_EQ(glo::AKTIFITAS, 0);
 }
 
@@ -148,7 +146,7 @@ TEST_F(SendCommandsTest, ADraftSavedInTheComposerIsSentFromTheDraftTab) {
   EXPECT_EQ(window_->countText(Tab::Draft), "1");
   EXPECT_TRUE(received(phone_).empty());
 
-  window_->showFolder(Tab::Draft, true);
+  window_->showFolder(Tab::Draft);
   select(Tab::Draft, 0);
   button("KIRIM_DRAFT")->click();
   const auto got = received(phone_);
@@ -156,14 +154,13 @@ TEST_F(SendCommandsTest, ADraftSavedInTheComposerIsSentFromTheDraftTab) {
   EXPECT_EQ(got[1].text, "Rapat 0822");
   EXPECT_EQ(window_->countText(Tab::Draft), "0");
   EXPECT_EQ(sendtest::records(FileId::SENT_ITEM).size(), 2u);
-  EXPECT_EQ(glo::AKTIF_TAB, 4);
 }
 
 TEST_F(SendCommandsTest, EnterInTheDraftListEditsTheDraftWhichGoesOnceSent) {
   addRecord(FileId::DRAFT, 1, "+6281100001", "Draf lama");
   addRecord(FileId::DRAFT, 2, "0899", "Draf lain");
   openWindow();
-  window_->showFolder(Tab::Draft, true);
+  window_->showFolder(Tab::Draft);
   selectText(Tab::Draft, "Draf lama");
   runWhenModal([](QWidget* w) {
     EXPECT_EQ(child<QPlainTextEdit>(w, "LOC:PESAN_SMS")->toPlainText(), "Draf lama");
@@ -181,7 +178,7 @@ TEST_F(SendCommandsTest, TheOutboxIsResentOneByOneAndAllAtOnce) {
   addRecord(FileId::OUTBOX, 2, "0822", "Dua");
   addRecord(FileId::OUTBOX, 3, "0833", "Tiga");
   openWindow();
-  window_->showFolder(Tab::Outbox, true);
+  window_->showFolder(Tab::Outbox);
   selectText(Tab::Outbox, "Dua");
   button("KIRIM_OUTBOX")->click();
   ASSERT_EQ(received(phone_).size(), 1u);
@@ -195,7 +192,6 @@ TEST_F(SendCommandsTest, TheOutboxIsResentOneByOneAndAllAtOnce) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Dua", "Satu", "Tiga"}));
   EXPECT_EQ(sendtest::records(FileId::SENT_ITEM).size(), 3u);
   EXPECT_EQ(folder_.sounds, (std::vector<std::string>{"suara/sms_ok.wav", "suara/sms_ok.wav"}));  // one per command
-  EXPECT_EQ(glo::AKTIF_TAB, 5);
 }
 
 TEST_F(SendCommandsTest, ARefusingPhoneFillsOutboxOnceAndKirimSemuaReportsOnce) {
@@ -213,7 +209,7 @@ TEST_F(SendCommandsTest, ARefusingPhoneFillsOutboxOnceAndKirimSemuaReportsOnce) 
   });
   window_->findChild<QAction*>("SMSKIRIMSMS")->trigger();
   EXPECT_EQ(window_->countText(Tab::Outbox), "2");
-  window_->showFolder(Tab::Outbox, true);
+  window_->showFolder(Tab::Outbox);
   button("KIRIM_SEMUA_OUTBOX")->click();  // refused again: one report, nothing added
   EXPECT_EQ(window_->countText(Tab::Outbox), "2");
   EXPECT_EQ(folder_.sounds, (std::vector<std::string>{"suara/sms_gagal.wav", "suara/sms_gagal.wav"}));
@@ -235,13 +231,13 @@ TEST_F(SendCommandsTest, ReplyAndForwardOpenTheComposerWithNumberAndText) {
       {[this] { window_->findChild<QAction*>("Reply_SMS")->trigger(); }, "+6281100001", "Ani", ""},
       {[this] { window_->findChild<QAction*>("Forward_SMS")->trigger(); }, "+6281100001", "Ani", "Apa kabar?"},
       {[this] {
-         window_->showFolder(Tab::SentItem, true);
+         window_->showFolder(Tab::SentItem);
          select(Tab::SentItem, 0);
          button("TERUSKAN_SENT_ITEM")->click();
        },
        "0899", "", "Terkirim"},
   };
-  window_->showFolder(Tab::Inbox, true);
+  window_->showFolder(Tab::Inbox);
   select(Tab::Inbox, 0);
   for (const Case& c : cases) {
     runWhenModal([&c](QWidget* w) {

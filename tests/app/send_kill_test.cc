@@ -17,7 +17,6 @@
 
 namespace {
 
-namespace glo = ledra::glo;
 using ledra::FileId;
 
 TEST(SendKill, KilledMidListEverySentMessageIsInSentItemOnce) {
@@ -33,9 +32,9 @@ TEST(SendKill, KilledMidListEverySentMessageIsInSentItemOnce) {
     if (sms->call("Connect()") != "1") ::_exit(3);
     sendtest::RecordingUi ui;
     ui.realPauses = true;
-    glo::SMS_PESAN = "Pesan untuk #NOHP#";
-    for (int i = 10; i < 30; ++i) sendtest::addRecipient("+62811000" + std::to_string(i));
-    tirva::SendToRecipients(sms.get(), ui, {}, {.pauseMs = 400, .playSound = [](const std::string&) {}});
+    tirva::OutgoingMessage message{.text = "Pesan untuk #NOHP#"};
+    for (int i = 10; i < 30; ++i) sendtest::addRecipient(message, "+62811000" + std::to_string(i));
+    tirva::SendToRecipients(sms.get(), ui, message, {}, {.pauseMs = 400, .playSound = [](const std::string&) {}});
     ::_exit(0);
   }
   ASSERT_GT(child, 0);

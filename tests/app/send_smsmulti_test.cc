@@ -6,6 +6,10 @@
 #include "send_smsmulti.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include "drafts.h"
 #include "framework/help.h"
 #include "framework/open_files.h"
+#include "framework/scripted_answers.h"
 #include "framework/record_list_view.h"
 #include "recipients.h"
 #include "send_test_support.h"
@@ -60,7 +65,6 @@ class ComposerTest : public ::testing::Test {
     addContact(2, "Budi", "+6281100002", 1, "Jl. Melati 2");
     addContact(3, "Citra", "+6281100003", 1);
     glo::KODE_ENKRIPSI = "";
-    glo::AKTIF_TAB = 0;
   }
   sendtest::ProgramFolder folder_;
 };
@@ -71,7 +75,6 @@ TEST_F(ComposerTest, GathersTypedNumbersContactsAndGroupsAndHandsThemOver) {
       .buttons = QStringLiteral("&Ya|&Tidak");
   answers.expect("Budi sudah terdapat dalam daftar.\nApakah anda menambahkan ?", 1);
   answers.expect("Citra sudah terdapat dalam daftar.\nApakah anda menambahkan ?", 2);
-  bool sent = false;
   runWhenModal([](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Kirim SMS");
     EXPECT_EQ(rows(w), (std::vector<std::string>{"+6281100001"}));
@@ -106,17 +109,19 @@ TEST_F(ComposerTest, GathersTypedNumbersContactsAndGroupsAndHandsThemOver) {
     EXPECT_EQ(label(w, "PROMPT_SMS"), "1 SMS");
     pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
   });
-  sent = tirva::Send_SMSMulti("", " +6281100001 ");
+  const std::optional<tirva::OutgoingMessage> sent = tirva::Send_SMSMulti("", " +6281100001 ");
   testsupport::expectNoModalLeft();
-  EXPECT_TRUE(sent);
-  ASSERT_EQ(glo::QHANDPHONE.size(), 5u);
-  EXPECT_EQ(glo::QHANDPHONE[0].KONTAK, "Ani");
-  EXPECT_EQ(glo::QHANDPHONE[0].ALAMAT, "Jl. Mawar 1");
-  EXPECT_EQ(glo::QHANDPHONE[1].NO_HANDPHONE, "0812345");
-  EXPECT_EQ(glo::QHANDPHONE[2].KONTAK, "Budi");
-  EXPECT_EQ(glo::QHANDPHONE[2].NAMA_GRUP, "Kantor");
-  EXPECT_EQ(glo::SMS_PESAN, "Halo #NAMA# {x}");
-  EXPECT_EQ(glo::SENDASFLASHSMS, "T");
+  ASSERT_TRUE(sent.has_value());
+  ASSERT_EQ(sent->recipients.size(), 5u);
+  EXPECT_EQ(sent->recipients[0].KONTAK, "Ani");
+  EXPECT_EQ(sent->recipients[0].ALAMAT, "Jl. Mawar 1");
+  EXPECT_EQ(sent->recipients[1].NO_HANDPHONE, "0812345");
+  EXPECT_EQ(sent->recipients[2].KONTAK, "Budi");
+  EXPECT_EQ(sent->recipients[2].NAMA_GRUP, "Kantor");
+  EXPECT_EQ(sent->text, "Halo #NAMA# {x}");
+  EXPECT_EQ(sent->sentText(), "Halo #NAMA# {x}");
+  EXPECT_FALSE(sent->flash);
+  EXPECT_FALSE(sent->enciphered);
 }
 
 TEST_F(ComposerTest, CountsCharactersAndSmsPartsAndCutsAt1600) {
@@ -141,13 +146,22 @@ TEST_F(ComposerTest, CountsCharactersAndSmsPartsAndCutsAt1600) {
 }
 
 TEST_F(ComposerTest, FlashLocksDraftAndEncryptionDraftRenamesTheSendButtonF1OpensHelp) {
-  glo::SENDASFLASHSMS = "Y";
+  // A flash send: the next composer starts with the tick as it was.
+  runWhenModal([](QWidget* w) {
+    child<QCheckBox>(w, "LOC:SEND_AS_FLASH_SMS")->setChecked(true);
+    typeInto(w, "LOC:PESAN_SMS", "Kilat");
+    clickButton(w, " &Kirim");
+  });
+  const std::optional<tirva::OutgoingMessage> flashed = tirva::Send_SMSMulti("", "0812");
+  ASSERT_TRUE(flashed.has_value());
+  EXPECT_TRUE(flashed->flash);
+  EXPECT_TRUE(tirva::lastFlashChoice());
   runWhenModal([](QWidget* w) {
     auto* flash = child<QCheckBox>(w, "LOC:SEND_AS_FLASH_SMS");
     auto* draft = child<QCheckBox>(w, "LOC:OPTDRAFT");
     auto* encrypt = child<QCheckBox>(w, "LOC:OPTENKRIPSISMS");
     auto* kirim = child<QPushButton>(w, "KIRIM");
-    EXPECT_TRUE(flash->isChecked());  // from GLO:SENDASFLASHSMS
+    EXPECT_TRUE(flash->isChecked());  // as at the last send
     EXPECT_FALSE(draft->isEnabled());
     EXPECT_FALSE(encrypt->isEnabled());
     flash->setChecked(false);
@@ -223,17 +237,44 @@ TEST_F(ComposerTest, TheKeyEntryStoresOrUsesTheKeyAndTheMessageGoesEnciphered) {
     runWhenModal([](QWidget* viewer) {
       const QString hex = child<QPlainTextEdit>(viewer, "LOC:ENKRIPSI_SMS")->toPlainText();
       EXPECT_EQ(label(viewer, "PROMPT_KARAKTER"), QString::number(hex.size()) + " karakter. Maks 1600");
-      EXPECT_EQ(cifra::DECRYPTHEX_SMS(hex.toStdString()), "Rahasia \"kita\"");
+      EXPECT_EQ(cifra::DECRYPTHEX_SMS(hex.toStdString(), "kunci rahasia"), "Rahasia \"kita\"");
       clickButton(viewer, " &Keluar");
     }, 20000);
     show->click();
     clickButton(w, " &Kirim");
   }, 20000);
-  EXPECT_TRUE(tirva::Send_SMSMulti("", "0812"));
+  const std::optional<tirva::OutgoingMessage> sent = tirva::Send_SMSMulti("", "0812");
+  ASSERT_TRUE(sent.has_value());
   EXPECT_EQ(fenum::GET_KONFIGURASI("ENKRIPSISMS"), "kunci rahasia");
   EXPECT_EQ(glo::KODE_ENKRIPSI, "kunci rahasia");
-  EXPECT_NE(glo::SMS_PESAN.value(), "Rahasia \"kita\"");
-  EXPECT_EQ(cifra::DECRYPTHEX_SMS(glo::SMS_PESAN.value()), "Rahasia \"kita\"");
+  EXPECT_TRUE(sent->enciphered);
+  EXPECT_EQ(sent->text, "Rahasia \"kita\"");  // the plain text travels beside the enciphered one
+  EXPECT_EQ(sent->sentText(), sent->cipherText);
+  EXPECT_EQ(cifra::DECRYPTHEX_SMS(sent->cipherText, "kunci rahasia"), "Rahasia \"kita\"");
+}
+
+// A cipher that cannot start, as libsodium without memory.
+cifra::Enciphered failingCipher(std::string_view, std::string_view) {
+  return {cifra::CipherStatus::OutOfMemory, {}};
+}
+
+TEST_F(ComposerTest, AFailedEncryptionRefusesTheSendAndKeepsTheText) {
+  glo::KODE_ENKRIPSI = "kunci";
+  const tirva::ComposerCipher old = tirva::setComposerCipher(&failingCipher);
+  testsupport::Answers answers;
+  answers.expect(QString::fromUtf8(tirva::kEncryptionFailed) + "\nMemori tidak cukup untuk enkripsi.", 1).icon =
+      framework::Icon::Warning;
+  runWhenModal([](QWidget* w) {
+    typeInto(w, "LOC:PESAN_SMS", "Rahasia");
+    child<QCheckBox>(w, "LOC:OPTENKRIPSISMS")->setChecked(true);
+    pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(w->isVisible());  // nothing was sent, the text is still there
+    EXPECT_EQ(child<QPlainTextEdit>(w, "LOC:PESAN_SMS")->toPlainText(), "Rahasia");
+    EXPECT_EQ(rows(w), (std::vector<std::string>{"0812"}));
+    testsupport::pressKey(w, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(tirva::Send_SMSMulti("", "0812").has_value());
+  tirva::setComposerCipher(old);
 }
 
 TEST_F(ComposerTest, AnEncipheredTextOver1600IsNeitherSentNorChanged) {
@@ -301,6 +342,47 @@ TEST_F(ComposerTest, DraftsAreWrittenReopenedAndRewrittenInPlace) {
   EXPECT_EQ(drafts[1], (sendtest::Filed{2, "Multi", "Diubah"}));
   framework::OpenFiles files({FileId::DRAFT_MULTI});
   EXPECT_EQ(tirva::draftNumbers(2), (std::vector<std::string>{"0899", "0877"}));
+}
+
+TEST_F(ComposerTest, AFailedDraftWriteKeepsTheComposerOpenWithItsText) {
+  {
+    // The draft files exist: a file that cannot be made or opened ends the
+    // program, a write that fails does not.
+    framework::OpenFiles files({FileId::DRAFT, FileId::DRAFT_MULTI});
+    ASSERT_TRUE(tirva::saveDraft(0, "Lama", {"0800", "0801"}).status.ok());
+  }
+  framework::ScriptedAnswers answers;
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
+  runWhenModal([&old](QWidget* w) {
+    typeInto(w, "LOC:PESAN_SMS", "Jangan hilang");
+    child<QCheckBox>(w, "LOC:OPTDRAFT")->setChecked(true);
+    // The composer's draft files in use (they open at their first use).
+    long n = 0;
+    ASSERT_TRUE(ledra::access(FileId::DRAFT).count(n).ok());
+    ASSERT_TRUE(ledra::access(FileId::DRAFT_MULTI).count(n).ok());
+    // A full disk: no file may grow, so the draft cannot be written.
+    rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(child<QPlainTextEdit>(w, "LOC:PESAN_SMS")->toPlainText(), "Jangan hilang");
+    // With room again, the same window writes it.
+    pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
+  });
+  EXPECT_FALSE(tirva::Send_SMSMulti("", "0812").has_value());
+  signal(SIGXFSZ, oldSignal);
+  std::vector<QString> shown;
+  for (const framework::MessageRequest& m : answers.shown()) shown.push_back(m.text);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                          [](const QString& t) { return t.startsWith("Pesan tidak dapat ditulis ke Draft.\n"); }));
+  EXPECT_EQ(shown.back(), "Pesan masuk ke Draft.");
+  EXPECT_EQ(sendtest::records(FileId::DRAFT),
+            (std::vector<sendtest::Filed>{{1, "Multi", "Lama"}, {2, "0812", "Jangan hilang"}}));
 }
 
 // Every entry of `w` is the buddy of a label (its mnemonic reaches it, a

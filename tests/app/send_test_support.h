@@ -33,6 +33,7 @@
 #include "pdu_codec.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
+#include "outgoing_message.h"
 #include "window_ui.h"
 
 namespace sendtest {
@@ -159,9 +160,6 @@ class ProgramFolder {
     EXPECT_TRUE(ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok());
     fenum::UPDATE_KONFIGURASI(soundOk, "WAVSMSOK");
     fenum::UPDATE_KONFIGURASI(soundFailed, "WAVSMSGL");
-    ledra::glo::QHANDPHONE.clear();
-    ledra::glo::SMS_PESAN = "";
-    ledra::glo::SENDASFLASHSMS = "T";
     framework::setSoundHandler([this](const QString& path) { sounds.push_back(path.toStdString()); });
   }
   ~ProgramFolder() {
@@ -196,14 +194,15 @@ inline void pickRowWhenShown(int row) {
   });
 }
 
-inline void addRecipient(const std::string& number, const std::string& name = "", const std::string& address = "",
-                         const std::string& group = "") {
-  ledra::QHandphoneEntry e;
+// Appends a recipient to `message`.
+inline void addRecipient(tirva::OutgoingMessage& message, const std::string& number, const std::string& name = "",
+                         const std::string& address = "", const std::string& group = "") {
+  tirva::Recipient e;
   e.NO_HANDPHONE = number;
   e.KONTAK = name;
   e.ALAMAT = address;
   e.NAMA_GRUP = group;
-  ledra::glo::QHANDPHONE.add(e);
+  message.recipients.push_back(e);
 }
 
 }  // namespace sendtest

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "connection_call.h"
+#include "phone/call_texts.h"
+#include "cifra/cifra.h"
 #include "drafts.h"
 #include "framework/open_files.h"
 #include "recipients.h"
@@ -33,19 +34,20 @@ class SendTest : public ::testing::Test {
   sendtest::ProgramFolder folder_;
   testing_modem::PhoneSim phone_{apptest::testFolderName("send-")};
   sendtest::RecordingUi ui_;
+  tirva::OutgoingMessage msg_;
 };
 
 TEST_F(SendTest, FillsPlaceholdersSendsEachRecipientAndFilesEachInSentItem) {
   ASSERT_TRUE(phone_.start());
   auto sms = sendtest::connectedComponent(phone_.link());
   ASSERT_TRUE(sms);
-  glo::SMS_PESAN = "Yth. \"#NAMA#\" di #ALAMAT#, nomor #NOHP#.";
-  addRecipient("+6281100001", "Ani", "Jl. Mawar 1", "Kantor");
-  addRecipient("+6281100002", "Budi");
-  addRecipient("+6281100003", "", "", "Kantor");
-  addRecipient("081100004");
+  msg_.text = "Yth. \"#NAMA#\" di #ALAMAT#, nomor #NOHP#.";
+  addRecipient(msg_, "+6281100001", "Ani", "Jl. Mawar 1", "Kantor");
+  addRecipient(msg_, "+6281100002", "Budi");
+  addRecipient(msg_, "+6281100003", "", "", "Kantor");
+  addRecipient(msg_, "081100004");
 
-  const tirva::SendTally tally = SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 1500});
+  const tirva::SendTally tally = SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 1500});
 
   EXPECT_EQ(tally.sent, 4);
   EXPECT_EQ(tally.failed, 0);
@@ -78,7 +80,7 @@ TEST_F(SendTest, FillsPlaceholdersSendsEachRecipientAndFilesEachInSentItem) {
   EXPECT_EQ(folder_.sounds, (std::vector<std::string>{"suara/sms_ok.wav"}));
   EXPECT_TRUE(ui_.messages.empty());
   // The message itself is left as the user wrote it, placeholders and all.
-  EXPECT_EQ(glo::SMS_PESAN, "Yth. \"#NAMA#\" di #ALAMAT#, nomor #NOHP#.");
+  EXPECT_EQ(msg_.text, "Yth. \"#NAMA#\" di #ALAMAT#, nomor #NOHP#.");
 }
 
 TEST_F(SendTest, ALongTextWithQuotesEmojiAndExtensionCharactersArrivesExactly) {
@@ -90,15 +92,15 @@ TEST_F(SendTest, ALongTextWithQuotesEmojiAndExtensionCharactersArrivesExactly) {
   while (text::countChars(text) + 30 <= 1590) text += unit;
   text += std::string(1600 - text::countChars(text), 'z');
   ASSERT_EQ(text::countChars(text), 1600u);
-  glo::SMS_PESAN = text;
-  addRecipient("+6281100001");
+  msg_.text = text;
+  addRecipient(msg_, "+6281100001");
   const std::string gsmOnly = "Harga {10}€ [promo] ~^|\\ \"spesial\"";
-  SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 0});
-  glo::QHANDPHONE.clear();
-  glo::SMS_PESAN = gsmOnly;
-  addRecipient("+6281100002");
-  glo::SENDASFLASHSMS = "Y";
-  SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 0});
+  SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 0});
+  msg_.recipients.clear();
+  msg_.text = gsmOnly;
+  addRecipient(msg_, "+6281100002");
+  msg_.flash = true;
+  SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 0});
 
   const auto got = received(phone_);
   ASSERT_EQ(got.size(), 2u);
@@ -117,10 +119,10 @@ TEST_F(SendTest, TheSecondOfThreeRefusedGoesToOutboxAndTheOthersToSentItem) {
   auto sms = std::make_unique<apptest::RecordingObject>(
       sendtest::connectedComponent(phone_.link()), &calls,
       std::map<std::string, std::string>{{tirva::sendSmsCallText("+6281100002", "Halo", false), "ERROR"}});
-  glo::SMS_PESAN = "Halo";
-  for (const char* n : {"+6281100001", "+6281100002", "+6281100003"}) addRecipient(n);
+  msg_.text = "Halo";
+  for (const char* n : {"+6281100001", "+6281100002", "+6281100003"}) addRecipient(msg_, n);
 
-  SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 0});
+  SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 0});
 
   EXPECT_EQ(records(FileId::SENT_ITEM),
             (std::vector<Filed>{{1, "+6281100001", "Halo"}, {2, "+6281100003", "Halo"}}));
@@ -135,18 +137,18 @@ TEST_F(SendTest, ARefusingPhoneFilesOutboxOnceAndResendingNeverDuplicates) {
   {
     auto sms = sendtest::connectedComponent(phone_.link());
     ASSERT_TRUE(sms);
-    glo::SMS_PESAN = "Rapat \"jam 9\"";
-    addRecipient("+6281100001");
-    addRecipient("+6281100002");
-    SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 0});
+    msg_.text = "Rapat \"jam 9\"";
+    addRecipient(msg_, "+6281100001");
+    addRecipient(msg_, "+6281100002");
+    SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 0});
     EXPECT_EQ(ui_.messages, (std::vector<std::string>{tirva::kSeveralRefused}));
     ASSERT_EQ(records(FileId::OUTBOX).size(), 2u);
 
     // Resent from the Outbox and refused again: the record stays, once.
     ui_.messages.clear();
-    glo::QHANDPHONE.clear();
-    addRecipient("+6281100001");
-    SendToRecipients(sms.get(), ui_, {SendSource::Outbox, 1}, {.pauseMs = 0});
+    msg_.recipients.clear();
+    addRecipient(msg_, "+6281100001");
+    SendToRecipients(sms.get(), ui_, msg_, {SendSource::Outbox, 1}, {.pauseMs = 0});
     EXPECT_EQ(ui_.messages, (std::vector<std::string>{tirva::kOneRefused}));
     EXPECT_EQ(records(FileId::OUTBOX), (std::vector<Filed>{{1, "+6281100001", "Rapat \"jam 9\""},
                                                              {2, "+6281100002", "Rapat \"jam 9\""}}));
@@ -156,9 +158,9 @@ TEST_F(SendTest, ARefusingPhoneFilesOutboxOnceAndResendingNeverDuplicates) {
   ASSERT_TRUE(phone_.start());
   auto sms = sendtest::connectedComponent(phone_.link());
   ASSERT_TRUE(sms);
-  glo::QHANDPHONE.clear();
-  addRecipient("+6281100001");
-  SendToRecipients(sms.get(), ui_, {SendSource::Outbox, 1}, {.pauseMs = 0});
+  msg_.recipients.clear();
+  addRecipient(msg_, "+6281100001");
+  SendToRecipients(sms.get(), ui_, msg_, {SendSource::Outbox, 1}, {.pauseMs = 0});
   EXPECT_EQ(records(FileId::OUTBOX), (std::vector<Filed>{{2, "+6281100002", "Rapat \"jam 9\""}}));
   EXPECT_EQ(records(FileId::SENT_ITEM), (std::vector<Filed>{{1, "+6281100001", "Rapat \"jam 9\""}}));
   ASSERT_EQ(received(phone_).size(), 1u);
@@ -166,9 +168,9 @@ TEST_F(SendTest, ARefusingPhoneFilesOutboxOnceAndResendingNeverDuplicates) {
 }
 
 TEST_F(SendTest, WithoutAComponentEveryRecipientIsRefusedNeverReportedSent) {
-  glo::SMS_PESAN = "Halo";
-  addRecipient("+6281100001");
-  const tirva::SendTally tally = SendToRecipients(nullptr, ui_, {}, {.pauseMs = 0});
+  msg_.text = "Halo";
+  addRecipient(msg_, "+6281100001");
+  const tirva::SendTally tally = SendToRecipients(nullptr, ui_, msg_, {}, {.pauseMs = 0});
   EXPECT_EQ(tally.sent, 0);
   EXPECT_EQ(tally.failed, 1);
   EXPECT_TRUE(records(FileId::SENT_ITEM).empty());
@@ -179,9 +181,9 @@ TEST_F(SendTest, APhoneThatDisappearsMidListLeavesEachMessageFiledOnce) {
   ASSERT_TRUE(phone_.start({"--vanish-after", "8"}));
   auto sms = sendtest::connectedComponent(phone_.link());
   ASSERT_TRUE(sms);
-  glo::SMS_PESAN = "Pesan #NOHP#";
-  for (int i = 1; i <= 8; ++i) addRecipient("+628110000" + std::to_string(i));
-  const tirva::SendTally tally = SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 0});
+  msg_.text = "Pesan #NOHP#";
+  for (int i = 1; i <= 8; ++i) addRecipient(msg_, "+628110000" + std::to_string(i));
+  const tirva::SendTally tally = SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 0});
 
   const auto got = received(phone_);
   const std::vector<Filed> sent = records(FileId::SENT_ITEM);
@@ -202,11 +204,11 @@ TEST_F(SendTest, EscBetweenRecipientsStopsAfterTheCurrentOneAndLeavesTheRestAlon
   ASSERT_TRUE(phone_.start());
   auto sms = sendtest::connectedComponent(phone_.link());
   ASSERT_TRUE(sms);
-  glo::SMS_PESAN = "Halo";
-  for (int i = 1; i <= 5; ++i) addRecipient("+628110000" + std::to_string(i));
+  msg_.text = "Halo";
+  for (int i = 1; i <= 5; ++i) addRecipient(msg_, "+628110000" + std::to_string(i));
   ui_.stopWhen = [this] { return ui_.statuses.size() == 2; };  // Esc while the second is sent
 
-  const tirva::SendTally tally = SendToRecipients(sms.get(), ui_, {}, {.pauseMs = 0});
+  const tirva::SendTally tally = SendToRecipients(sms.get(), ui_, msg_, {}, {.pauseMs = 0});
 
   EXPECT_TRUE(tally.stopped);
   EXPECT_EQ(tally.sent, 2);
@@ -242,9 +244,9 @@ TEST_F(SendTest, AMultiDraftSentToAllIsRemovedOnceWithItsRecipients) {
   ASSERT_TRUE(sms);
   const std::int32_t id = saveDrafts({"+6281100001", "+6281100002", "+6281100003"});
   ASSERT_EQ(id, 2);
-  glo::SMS_PESAN = "Undangan #NAMA#";
-  for (const char* n : {"+6281100001", "+6281100002", "+6281100003"}) addRecipient(n);
-  SendToRecipients(sms.get(), ui_, {SendSource::Draft, id}, {.pauseMs = 0});
+  msg_.text = "Undangan #NAMA#";
+  for (const char* n : {"+6281100001", "+6281100002", "+6281100003"}) addRecipient(msg_, n);
+  SendToRecipients(sms.get(), ui_, msg_, {SendSource::Draft, id}, {.pauseMs = 0});
 
   EXPECT_EQ(records(FileId::SENT_ITEM).size(), 3u);
   EXPECT_EQ(records(FileId::SENT_ITEM)[0].text, "Undangan");  // a draft's recipient carries no address
@@ -260,11 +262,11 @@ TEST_F(SendTest, EscInAMultiDraftKeepsTheUnsentRecipientsInDraft) {
   auto sms = sendtest::connectedComponent(phone_.link());
   ASSERT_TRUE(sms);
   const std::int32_t id = saveDrafts({"+6281100001", "+6281100002", "+6281100003", "+6281100004"});
-  glo::SMS_PESAN = "Undangan #NAMA#";
-  for (const char* n : {"+6281100001", "+6281100002", "+6281100003", "+6281100004"}) addRecipient(n);
+  msg_.text = "Undangan #NAMA#";
+  for (const char* n : {"+6281100001", "+6281100002", "+6281100003", "+6281100004"}) addRecipient(msg_, n);
   ui_.stopWhen = [this] { return ui_.statuses.size() == 1; };
 
-  SendToRecipients(sms.get(), ui_, {SendSource::Draft, id}, {.pauseMs = 0});
+  SendToRecipients(sms.get(), ui_, msg_, {SendSource::Draft, id}, {.pauseMs = 0});
 
   EXPECT_EQ(records(FileId::SENT_ITEM).size(), 1u);
   const std::vector<Filed> drafts = records(FileId::DRAFT);
@@ -275,6 +277,33 @@ TEST_F(SendTest, EscInAMultiDraftKeepsTheUnsentRecipientsInDraft) {
   EXPECT_EQ(tirva::draftNumbers(static_cast<std::int32_t>(drafts[1].id)),
             (std::vector<std::string>{"+6281100002", "+6281100003", "+6281100004"}));
   EXPECT_EQ(ui_.messages, (std::vector<std::string>{tirva::stoppedText(3, true)}));
+}
+
+TEST_F(SendTest, EscInAnEncipheredDraftKeepsThePlainTextInDraft) {
+  ASSERT_TRUE(phone_.start());
+  auto sms = sendtest::connectedComponent(phone_.link());
+  ASSERT_TRUE(sms);
+  const std::int32_t id = saveDrafts({"+6281100001", "+6281100002", "+6281100003"});
+  msg_.text = "Undangan #NAMA#";
+  msg_.enciphered = true;
+  msg_.cipherText = cifra::ENCRYPTHEX_SMS(msg_.text, "kunci").hex;
+  ASSERT_FALSE(msg_.cipherText.empty());
+  for (const char* n : {"+6281100001", "+6281100002", "+6281100003"}) addRecipient(msg_, n);
+  ui_.stopWhen = [this] { return ui_.statuses.size() == 1; };
+
+  SendToRecipients(sms.get(), ui_, msg_, {SendSource::Draft, id}, {.pauseMs = 0});
+
+  // The phone and Sent Item got the enciphered text; the draft of the rest
+  // holds the plain one, as every draft does.
+  ASSERT_EQ(received(phone_).size(), 1u);
+  EXPECT_EQ(received(phone_)[0].text, msg_.cipherText);
+  EXPECT_EQ(records(FileId::SENT_ITEM), (std::vector<Filed>{{1, "+6281100001", msg_.cipherText}}));
+  const std::vector<Filed> drafts = records(FileId::DRAFT);
+  ASSERT_EQ(drafts.size(), 2u);
+  EXPECT_EQ(drafts[1].text, "Undangan #NAMA#");
+  framework::OpenFiles files({FileId::DRAFT_MULTI});
+  EXPECT_EQ(tirva::draftNumbers(static_cast<std::int32_t>(drafts[1].id)),
+            (std::vector<std::string>{"+6281100002", "+6281100003"}));
 }
 
 TEST_F(SendTest, TheSoundSwitchesAreHonoured) {
@@ -295,13 +324,13 @@ TEST_F(SendTest, TheSoundSwitchesAreHonoured) {
     fenum::UPDATE_KONFIGURASI(c.failed, "WAVSMSGL");
     folder_.sounds.clear();
     ui_.messages.clear();
-    glo::QHANDPHONE.clear();
-    glo::SMS_PESAN = "Halo";
-    addRecipient("+6281100001");
+    msg_.recipients.clear();
+    msg_.text = "Halo";
+    addRecipient(msg_, "+6281100001");
     std::vector<std::string> calls;
     apptest::RecordingObject answers(nullptr, &calls,
                                      {{tirva::sendSmsCallText("+6281100001", "Halo", false), c.refuse ? "ERROR" : "7"}});
-    SendToRecipients(&answers, ui_, {}, {.pauseMs = 0});
+    SendToRecipients(&answers, ui_, msg_, {}, {.pauseMs = 0});
     EXPECT_EQ(folder_.sounds, c.sounds) << c.ok << c.failed << c.refuse;
     // The refusal message does not depend on the sound.
     EXPECT_EQ(ui_.messages.size(), c.refuse ? 1u : 0u);

@@ -52,18 +52,34 @@ TEST(SmsParts, CountsPartsAsThePhoneSendsThem) {
   EXPECT_EQ(tirva::smsPartsText({3, true}), "3 SMS (Unicode)");
 }
 
-ledra::QHandphoneEntry entry(const char* number, const char* name, const char* address) {
-  ledra::QHandphoneEntry e;
+tirva::Recipient entry(const char* number, const char* name, const char* address) {
+  tirva::Recipient e;
   e.NO_HANDPHONE = number;
   e.KONTAK = name;
   e.ALAMAT = address;
   return e;
 }
 
+TEST(Recipient, FieldsAreCutToTheirWidths) {
+  tirva::Recipient r;
+  r.NO_HANDPHONE = "+62812345678901234";  // 18 characters
+  r.KONTAK = std::string(35, 'k');
+  r.ALAMAT = std::string(45, 'a');
+  r.NAMA_GRUP = std::string(31, 'g');
+  EXPECT_EQ(r.NO_HANDPHONE, "+62812345678901");
+  EXPECT_EQ(r.KONTAK.value().size(), 30u);
+  EXPECT_EQ(r.ALAMAT.value().size(), 40u);
+  EXPECT_EQ(r.NAMA_GRUP.value().size(), 30u);
+  // A copy keeps the widths.
+  tirva::Recipient copy = r;
+  copy.NO_HANDPHONE = "1234567890123456789";
+  EXPECT_EQ(copy.NO_HANDPHONE, "123456789012345");
+}
+
 struct PlaceholderCase {
   const char* label;
   const char* text;
-  ledra::QHandphoneEntry recipient;
+  tirva::Recipient recipient;
   const char* expected;
 };
 

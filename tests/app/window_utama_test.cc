@@ -140,7 +140,6 @@ class WindowTest : public ::testing::Test {
              {"EMPTYDRAFT", "T"}, {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}})
       fenum::UPDATE_KONFIGURASI(value, key);
     glo::PROTEKSIPASSWORD = "T";
-    glo::AKTIF_TAB = 0;
   }
   void TearDown() override {
     window_.reset();
@@ -374,7 +373,7 @@ TEST_F(WindowTest, ListsShowTheirColumnsOrdersAndContactNames) {
   EXPECT_FALSE(inbox->data(inbox->index(0, 0), Qt::ForegroundRole).isValid());
 
   // The counts and the highlighted message's text.
-  window_->showFolder(Tab::Inbox, false);
+  window_->showFolder(Tab::Inbox);
   EXPECT_EQ(window_->countText(Tab::Inbox), "3");
   EXPECT_EQ(find<QPlainTextEdit>("INB_TEXT")->toPlainText(), "Pesan Ani");
   window_->list(Tab::Inbox)->selectRow(2);
@@ -412,7 +411,7 @@ TEST_F(WindowTest, OpeningWithoutAPhoneWarnsOnceAndTheWindowStaysUsable) {
   EXPECT_EQ(cell(Tab::Contact, 0, 1), "+6281234567");
   // The window goes on: tabs, lists and counts work.
   addMessage(FileId::TRASH, 1, 2010, 1, 1, "+62", "x");
-  window_->showFolder(Tab::Trash, false);
+  window_->showFolder(Tab::Trash);
   EXPECT_EQ(window_->countText(Tab::Trash), "1");
   const std::string log = testsupport::readFile("tirva.log");
   EXPECT_NE(log.find("Komputer tidak terhubung dengan hardware. "), std::string::npos) << log;
@@ -506,7 +505,7 @@ TEST_F(WindowTest, TheInboxPopupCopiesTheNumber) {
   addMessage(FileId::INBOX, 1, 2010, 3, 25, "+6282222", "Halo");
   openWindow();
   expectNoPhoneBox(messages);
-  window_->showFolder(Tab::Inbox, true);
+  window_->showFolder(Tab::Inbox);
   window_->list(Tab::Inbox)->selectRow(0);
   QAction* copy = window_->findChild<QAction*>("Copy_No_Handphone");
   ASSERT_NE(copy, nullptr);
@@ -524,30 +523,25 @@ TEST_F(WindowTest, TabChangesRefreshAndTheTerminalTabStopsTheProbe) {
   sheet->setCurrentIndex(static_cast<int>(Tab::Outbox));
   EXPECT_EQ(window_->countText(Tab::Outbox), "1");
   EXPECT_EQ(window_->model(Tab::Outbox)->rowCount(), 1);
-  EXPECT_EQ(glo::AKTIF_TAB, 0);  // a click on a tab does not set the folder
 
   sheet->setCurrentIndex(static_cast<int>(Tab::Terminal));
   EXPECT_FALSE(window_->timerRunning());
   sheet->setCurrentIndex(static_cast<int>(Tab::Inbox));
   EXPECT_TRUE(window_->timerRunning());
 
-  // The View items and side regions set the folder number.
+  // The View items and side regions show their folder.
   struct V {
     const char* action;
     Tab tab;
-    int number;
   };
-  for (const V& v : {V{"FILECONTACT", Tab::Contact, 1}, V{"FILEINBOX", Tab::Inbox, 2},
-                     V{"FILESENTITEM", Tab::SentItem, 3}, V{"FILEDRAFT", Tab::Draft, 4},
-                     V{"FILEOUTBOX", Tab::Outbox, 5}, V{"FILETRASH", Tab::Trash, 6}}) {
+  for (const V& v : {V{"FILECONTACT", Tab::Contact}, V{"FILEINBOX", Tab::Inbox}, V{"FILESENTITEM", Tab::SentItem},
+                     V{"FILEDRAFT", Tab::Draft}, V{"FILEOUTBOX", Tab::Outbox}, V{"FILETRASH", Tab::Trash}}) {
     action(v.action)->trigger();
     EXPECT_EQ(sheet->currentIndex(), static_cast<int>(v.tab)) << v.action;
-    EXPECT_EQ(glo::AKTIF_TAB, v.number) << v.action;
   }
   QWidget* region = find("REGION_OUTBOX");
   QTest::mouseClick(region, Qt::LeftButton);
   EXPECT_EQ(sheet->currentIndex(), static_cast<int>(Tab::Outbox));
-  EXPECT_EQ(glo::AKTIF_TAB, 5);
 
   // Ctrl+Shift+T shows the Terminal tab.
   window_->activateWindow();
@@ -557,7 +551,6 @@ TEST_F(WindowTest, TabChangesRefreshAndTheTerminalTabStopsTheProbe) {
   // Ctrl+Tab goes round to the Contact tab, and on from its list.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(sheet->currentIndex(), static_cast<int>(Tab::Contact));
-  EXPECT_EQ(glo::AKTIF_TAB, 5);  // as a click on a tab, it leaves the folder of the commands alone
   sheet->currentWidget()->findChild<QAbstractItemView*>()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(sheet->currentIndex(), static_cast<int>(Tab::Inbox));
@@ -821,7 +814,7 @@ TEST_F(WindowTest, SearchDatabaseExportAndDetailOpenFromTheWindow) {
   expectWindow([&] { action("EDITMENCARIDATA")->trigger(); });
   expectWindow([&] { action("SMSDATABASESMS")->trigger(); });
   expectWindow([&] { action("FILEEXPORT")->trigger(); });
-  window_->showFolder(Tab::Inbox, true);
+  window_->showFolder(Tab::Inbox);
   framework::RecordListView* inbox = window_->list(Tab::Inbox);
   inbox->selectRow(0);
   expectWindow([&] {
@@ -898,9 +891,9 @@ TEST_F(WindowTest, ADamagedDataFileIsReportedAndTheWindowStaysUsable) {
   ASSERT_FALSE(display_.shown.empty());
   EXPECT_NE(display_.shown[0].find("File INBOX could not be opened."), std::string::npos) << display_.shown[0];
   EXPECT_EQ(window_->countText(Tab::Contact), "1");
-  window_->showFolder(Tab::Inbox, true);
+  window_->showFolder(Tab::Inbox);
   EXPECT_EQ(window_->model(Tab::Inbox)->rowCount(), 0);
-  window_->showFolder(Tab::Contact, true);
+  window_->showFolder(Tab::Contact);
   EXPECT_EQ(cell(Tab::Contact, 0, 0), "Ani");
   window_->close();
   EXPECT_TRUE(window_->closed());

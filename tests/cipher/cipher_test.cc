@@ -1,26 +1,29 @@
 // The SMS text cipher: round trips under every kind of key word and text,
 // the hex layout and its length, and texts returned unchanged when they are
-// not ours or the key word is wrong.
+// not ours or the key word is wrong, and a failed encryption that gives no
+// text at all.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "cifra/cifra.h"
-#include "ledra/globals.h"
 
 namespace {
 
 class Cipher : public ::testing::Test {
  protected:
   void SetUp() override { cifra::init(nullptr, nullptr); }
-  void TearDown() override { ledra::glo::KODE_ENKRIPSI = ""; }
   static std::string encrypt(const std::string& keyWord, const std::string& text) {
-    ledra::glo::KODE_ENKRIPSI = keyWord;
-    return cifra::ENCRYPTHEX_SMS(text);
+    const cifra::Enciphered sealed = cifra::ENCRYPTHEX_SMS(text, keyWord);
+    EXPECT_TRUE(sealed.ok());
+    return sealed.hex;
   }
   static std::string decrypt(const std::string& keyWord, const std::string& text) {
-    ledra::glo::KODE_ENKRIPSI = keyWord;
-    return cifra::DECRYPTHEX_SMS(text);
+    return cifra::DECRYPTHEX_SMS(text, keyWord);
   }
 };
 
@@ -79,7 +82,7 @@ TEST_F(Cipher, EveryResultIsFreshButOpensTheSame) {
   EXPECT_EQ(decrypt("kunci", b), "sama");
 }
 
-TEST_F(Cipher, TheKeyWordIsTakenAtTheMomentOfTheCall) {
+TEST_F(Cipher, EachKeyWordOpensOnlyItsOwnTexts) {
   const std::string sealedA = encrypt("satu", "untuk satu");
   const std::string sealedB = encrypt("dua", "untuk dua");
   EXPECT_EQ(decrypt("satu", sealedA), "untuk satu");
@@ -123,6 +126,36 @@ TEST_F(Cipher, InitAndKillActOnceAndCallsStillWorkAfterKill) {
   cifra::kill();
   // The cached key is gone; the key word derives it again.
   EXPECT_EQ(decrypt("kunci", sealed), "sebelum");
+}
+
+// The bytes of address space this process uses now.
+long addressSpaceBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  statm >> pages;
+  return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(Cipher, AKeyDerivationWithoutMemoryFailsAndGivesNoText) {
+  // In a child whose address space cannot take the 64 MiB the key
+  // derivation needs: the call says so instead of giving a text to send.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{static_cast<rlim_t>(addressSpaceBytes() + 16L * 1024 * 1024),
+                       static_cast<rlim_t>(addressSpaceBytes() + 16L * 1024 * 1024)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+    const cifra::Enciphered sealed = cifra::ENCRYPTHEX_SMS("pesan", "kunci yang belum dipakai");
+    if (sealed.status != cifra::CipherStatus::OutOfMemory) ::_exit(11);
+    if (!sealed.hex.empty()) ::_exit(12);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Here, with memory, the same call succeeds.
+  EXPECT_EQ(decrypt("kunci yang belum dipakai", encrypt("kunci yang belum dipakai", "pesan")), "pesan");
 }
 
 }  // namespace

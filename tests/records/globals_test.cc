@@ -46,8 +46,7 @@ TEST(Globals, WidthsAreEnforced) {
       {&ledra::glo::MODEM_PORT, 6},          {&ledra::glo::MODEM_PARITY, 1},
       {&ledra::glo::MODEM_STOPBITS, 5},      {&ledra::glo::SIM_PIN, 15},
       {&ledra::glo::MODEM_MESSAGEMEMORY, 4}, {&ledra::glo::MODEM_IMEI, 40},
-      {&ledra::glo::MODEM_SMSC, 15},         {&ledra::glo::SMS_PESAN, 1600},
-      {&ledra::glo::SENDASFLASHSMS, 1},      {&ledra::glo::PASSWORD, 254},
+      {&ledra::glo::MODEM_SMSC, 15},         {&ledra::glo::PASSWORD, 254},
       {&ledra::glo::KODE_ENKRIPSI, 30},      {&ledra::glo::WAV_SMS_GAGAL, 30},
       {&ledra::glo::APPPATH, 254},           {&ledra::glo::EXPORT_TEXT, 254},
   };
@@ -87,39 +86,6 @@ TEST(Globals, StartEmptyOrZero) {
   EXPECT_EQ(ledra::glo::MODEM_BAUDRATE, 0);
   EXPECT_EQ(ledra::glo::MODEM_BATTERY, 0);
   EXPECT_EQ(ledra::glo::AKTIFITAS, 0);
-  EXPECT_TRUE(ledra::glo::QHANDPHONE.empty());
-}
-
-TEST(RecipientList, EntriesAreCutAndKeptInOrder) {
-  auto& q = ledra::glo::QHANDPHONE;
-  q.clear();
-  q.buffer.NO_HANDPHONE = "+62812345678901234";  // 18 characters
-  q.buffer.KONTAK = std::string(35, 'k');
-  q.buffer.ALAMAT = std::string(45, 'a');
-  q.buffer.NAMA_GRUP = std::string(31, 'g');
-  q.add();
-  q.buffer.NO_HANDPHONE = "08111";
-  q.buffer.KONTAK = "Siti";
-  q.add();
-  ASSERT_EQ(q.size(), 2u);
-  EXPECT_EQ(q[0].NO_HANDPHONE, "+62812345678901");
-  EXPECT_EQ(q[0].KONTAK.value().size(), 30u);
-  EXPECT_EQ(q[0].ALAMAT.value().size(), 40u);
-  EXPECT_EQ(q[0].NAMA_GRUP.value().size(), 30u);
-  EXPECT_EQ(q[1].NO_HANDPHONE, "08111");
-
-  ASSERT_TRUE(q.get(0));
-  EXPECT_EQ(q.buffer.NO_HANDPHONE, "+62812345678901");
-  EXPECT_FALSE(q.get(2));
-  EXPECT_TRUE(q.remove(0));
-  EXPECT_FALSE(q.remove(5));
-  ASSERT_EQ(q.size(), 1u);
-  EXPECT_EQ(q[0].KONTAK, "Siti");
-  // Assigning through an entry is cut as well.
-  q[0].NO_HANDPHONE = "1234567890123456789";
-  EXPECT_EQ(q[0].NO_HANDPHONE, "123456789012345");
-  q.clear();
-  EXPECT_TRUE(q.empty());
 }
 
 TEST(RequestBytes, ArePerThreadAndStartAtZero) {
