@@ -83,16 +83,16 @@ void AutoReceive::stopAnnouncements() {
   (void)phone_.phone().setNewMessageIndication(false);
 }
 
-void AutoReceive::tick(Clock::time_point now) {
-  if (busy()) return;
+bool AutoReceive::tick(Clock::time_point now) {
+  if (busy()) return false;
   if (!settings_.on) {
     stopAnnouncements();
     pending_ = 0;
-    return;
+    return false;
   }
   if (glo::ISCONNECTED == 0 || !phone_.hasObject()) {
     asked_ = false;  // a new connection may be another phone
-    return;
+    return false;
   }
   if (!asked_) askForAnnouncements(now);
   {
@@ -100,11 +100,11 @@ void AutoReceive::tick(Clock::time_point now) {
     pending_ += static_cast<int>(phone_.phone().newMessageCount());
   }
   const bool pollDue = !announcing_ && settings_.intervalSeconds > 0 && now >= nextPoll_;
-  if ((pending_ > 0 && now >= retryAt_) || pollDue) {
+  if ((pending_ > 0 && now >= retryAt_) || pollDue)
     read(now);
-    return;
-  }
-  if (settings_.resendMinutes > 0 && now >= nextResend_) resend(now);
+  else if (settings_.resendMinutes > 0 && now >= nextResend_)
+    resend(now);
+  return true;
 }
 
 void AutoReceive::read(Clock::time_point now) {

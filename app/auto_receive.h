@@ -68,8 +68,10 @@ class AutoReceive {
   void setSettings(const fenum::ReceiveSettings& settings, Clock::time_point now = Clock::now());
   const fenum::ReceiveSettings& settings() const { return settings_; }
 
-  // One step of the window's receiving timer.
-  void tick(Clock::time_point now = Clock::now());
+  // One step of the window's receiving timer. True when it looked at the
+  // line (the component has read what waited there); false when it did
+  // nothing (busy, switched off, not connected).
+  bool tick(Clock::time_point now = Clock::now());
 
   // Whether the phone agreed to announce new messages (else it is polled).
   bool announcing() const { return announcing_; }

@@ -86,6 +86,10 @@ class SmsModem {
   // the line now (read without waiting) and those that came during other
   // commands. 0 without a session; the port is never opened for it.
   int newMessageCount();
+  // The descriptor of the open line, so that a caller can wait for an
+  // announcement instead of asking now and then; -1 without a session.
+  // Valid until the session ends; only for waiting, never read or written.
+  int lineHandle() const { return connected_ && port_ ? port_->handle() : -1; }
 
   // --- phone book (sms_phonebook.cc) ---
   // Reads every entry of the phone book in "SM" (SIM) or "ME" (phone).

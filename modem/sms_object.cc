@@ -117,6 +117,8 @@ const std::vector<Entry>& table() {
        [](SmsModem& m, const Args& a) { return flag(m.setNewMessageIndication(a[0].number != 0)); }},
       {"getNewMessageCount", {""}, "getNewMessageCount()",
        [](SmsModem& m, const Args&) { return num(m.newMessageCount()); }},
+      {"getLineHandle", {""}, "getLineHandle()",
+       [](SmsModem& m, const Args&) { return num(m.lineHandle()); }},
       {"PhonebookRefresh", {"S"}, "PhonebookRefresh(\"SM\"|\"ME\")",
        [](SmsModem& m, const Args& a) { return flag(m.phonebookRefresh(a[0].text)); }},
       {"PhonebookCount", {""}, "PhonebookCount()",

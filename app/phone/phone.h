@@ -122,6 +122,9 @@ class Phone {
   // (getNewMessageCount()).
   bool setNewMessageIndication(bool on) const;
   std::int64_t newMessageCount() const;
+  // The descriptor of the line to wait on for an announcement between
+  // calls (getLineHandle()); -1 when none. Only for waiting.
+  int lineHandle() const;
 
   // One SMS to one number (both trimmed), as a flash SMS or not.
   SendResult sendSms(std::string_view number, std::string_view text, bool flash) const;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <chrono>
 #include <thread>
@@ -63,6 +64,21 @@ TEST_F(AutoReceiveWindow, DeliveredWhileIdleReachesInboxAndArchiveWithoutAClick)
   EXPECT_EQ(inbox(), 2);
   EXPECT_EQ(archive(), 2);
   EXPECT_EQ(reports_.shown, std::vector<std::string>{});
+}
+
+// The announcement itself wakes the window: with the receiving timer
+// stopped, the watch on the line alone brings the message in.
+TEST_F(AutoReceiveWindow, TheAnnouncementWakesTheWindowWithoutItsTimer) {
+  ASSERT_TRUE(phone_->start());
+  tirva::WindowUtama& w = openWindow();
+  ASSERT_TRUE(waitFor([&] { return w.autoReceive().announcing() && w.autoReceive().reads() == 1; }));
+  QTest::qWait(1200);  // one more step arms the watch after the first read
+  auto* timer = w.findChild<QTimer*>("TIMER_TERIMA");
+  ASSERT_NE(timer, nullptr);
+  timer->stop();
+  ASSERT_TRUE(phone_->deliver("+6281234567", "Dibangunkan oleh baris"));
+  ASSERT_TRUE(waitFor([&] { return inbox() == 1; })) << programLog();
+  EXPECT_FALSE(timer->isActive());
 }
 
 // The phone announces the message while the window sends: the read waits

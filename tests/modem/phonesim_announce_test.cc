@@ -50,7 +50,9 @@ class PhoneSimAnnounce : public ::testing::Test {
 };
 
 TEST_F(PhoneSimAnnounce, DeliveredMessagesAreCountedOnce) {
+  EXPECT_EQ(call("getLineHandle()"), "-1");  // no session
   connect();
+  EXPECT_GT(std::stoi(call("getLineHandle()")), 2);
   EXPECT_EQ(call("getNewMessageCount()"), "0");
   ASSERT_EQ(call("setNewMessageIndication(1)"), "1") << call("getErrorDescription()");
   ASSERT_TRUE(phone_->deliver("+6281111111", "satu"));
@@ -110,6 +112,7 @@ TEST_F(PhoneSimAnnounce, AskedAgainAfterReconnect) {
   connect();
   ASSERT_EQ(call("setNewMessageIndication(1)"), "1");
   call("Disconnect()");
+  EXPECT_EQ(call("getLineHandle()"), "-1");
   ASSERT_EQ(call("SetCommand(\"ATZ\")"), "");  // no session: refused
   ASSERT_EQ(call("Connect()"), "1");
   ASSERT_EQ(call("SetCommand(\"ATZ\")").find("OK"), 0u);  // ATZ ends the announcements on the phone
