@@ -34,6 +34,8 @@ const char* usage() {
          "                    a byte, each direction)\n"
          "  --wire FILE       at exit and on SIGUSR1, write \"received N\" and \"sent N\" (bytes on\n"
          "                    the line so far) to FILE\n"
+         "  --look-ms N       a phone that announces new messages looks at its memory every N ms\n"
+         "                    (default 200)\n"
          "  --log FILE        append every command line received to FILE (PINs masked), one per\n"
          "                    line with a time stamp: a count of a client's AT round trips\n"
          "\n"
@@ -77,6 +79,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--fail-send") o.failSend = true;
     else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
     else if (a == "--baud") { if (!number(o.baud) || o.baud < 300) return fail("--baud needs a rate of at least 300"); }
+    else if (a == "--look-ms") { if (!number(o.lookMs) || o.lookMs < 1) return fail("--look-ms needs a number of milliseconds"); }
     else if (a == "--sim-busy-ms") { if (!number(o.simBusyMs)) return fail("--sim-busy-ms needs a number of milliseconds"); }
     else if (a == "--wire") { if (!value(o.wireFile) || o.wireFile.empty()) return fail("--wire needs a file"); }
     else if (a == "--log") { if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file"); }

@@ -14,6 +14,7 @@ struct Options {
   bool failSend = false;         // every send answers +CMS ERROR: 500
   int delayMs = 0;               // added before every answer
   int baud = 0;                  // > 0: both directions paced as a serial line (10 bits a byte)
+  int lookMs = 200;              // how often a phone that announces looks at its memory
   std::string logFile;           // non-empty: every command line received is appended here
   std::string wireFile;          // non-empty: bytes read and written, written here at exit
 
