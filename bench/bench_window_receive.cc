@@ -64,16 +64,10 @@ void storeMessage(const fs::path& sm, int i) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  framework::setMessageHandler([](const framework::MessageRequest& r) {
-    std::fprintf(stderr, "message: %s\n", r.text.toStdString().c_str());
-    return r.defaultButton;
-  });
+  benchsupport::startHeadless();
   const fs::path dir = fs::temp_directory_path() / ("tirva-bench-receive-" + std::to_string(::getpid()));
   const fs::path start = fs::current_path();
-  benchsupport::WiredPhone phone{dir, dir / "phone", dir / "state", dir / "wire.txt"};
-  fs::create_directories(phone.state);
-  static ledra::IniFile ini("Tirva.INI");
-  ledra::init(nullptr, &ini);
+  benchsupport::WiredPhone phone = benchsupport::phoneIn(dir);
   benchsupport::makeProgramFolder(dir / "program", phone.link, {{"TERIMAOTOMATIS", "Y"}, {"INTERVALTERIMA", "0"}});
   int status = 1;
   if (phone.start({"--baud", "115200", "--look-ms", "5"})) {

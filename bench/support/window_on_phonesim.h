@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "fenum/config.h"
+#include "framework/message.h"
+#include "ledra/ini_file.h"
+#include "ledra/module.h"
 #include "ledra/store.h"
 #include "support/processes.h"
 #include "window_utama.h"
@@ -47,6 +51,25 @@ struct WiredPhone {
     return -1;
   }
 };
+
+// A wired phone whose link, state folder (made here) and wire file are in
+// `dir`.
+inline WiredPhone phoneIn(const std::filesystem::path& dir) {
+  WiredPhone phone{dir, dir / "phone", dir / "state", dir / "wire.txt"};
+  std::filesystem::create_directories(phone.state);
+  return phone;
+}
+
+// The window's message boxes print on standard error and take their
+// default button; the data module starts on "Tirva.INI".
+inline void startHeadless() {
+  framework::setMessageHandler([](const framework::MessageRequest& r) {
+    std::fprintf(stderr, "message: %s\n", r.text.toStdString().c_str());
+    return r.defaultButton;
+  });
+  static ledra::IniFile ini("Tirva.INI");
+  ledra::init(nullptr, &ini);
+}
 
 // A program folder in `dir` (made the working directory) whose "COM1" is
 // the phone's link, with the settings given after the connection's.
