@@ -80,6 +80,7 @@ ReceiveNotice::Text ReceiveNotice::noticeText(const std::string& name, const std
 void ReceiveNotice::received(const std::vector<std::int64_t>& ids) {
   ledra::FileManager& inbox = ledra::access(ledra::FileId::INBOX);
   if (inbox.open() != 0) return;  // reported by the record layer
+  Text many{QStringLiteral("%1 SMS baru").arg(ids.size()), QStringLiteral("Dari ")};
   for (std::int64_t id : ids) {
     inbox.buffer().blank();
     inbox.buffer().setNumber(INB::ID, id);
@@ -89,9 +90,18 @@ void ReceiveNotice::received(const std::vector<std::int64_t>& ids) {
     const std::string number = inbox.buffer().text(INB::NO_HANDPHONE);
     const std::string text = inbox.buffer().text(INB::TEXT);
     ++unseen_;
-    if (notify) notify(noticeText(entryForNumber(number).KONTAK.value(), number, text));
+    const Text one = noticeText(entryForNumber(number).KONTAK.value(), number, text);
+    if (ids.size() <= kNoticeEach) {
+      if (notify) notify(one);
+    } else if (many.body.size() < kNoticeChars) {
+      many.body += (many.body.size() > 5 ? QStringLiteral(", ") : QString()) + one.summary.mid(9);  // after "SMS dari "
+    }
   }
   (void)inbox.close();
+  if (ids.size() > kNoticeEach && notify) {
+    if (many.body.size() > kNoticeChars) many.body = many.body.left(kNoticeChars - 1) + QChar(0x2026);
+    notify(many);
+  }
   update();
 }
 

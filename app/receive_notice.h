@@ -27,8 +27,10 @@ class ReceiveNotice : public QObject {
   ReceiveNotice(QWidget* window, std::function<void()> showInbox);
   ~ReceiveNotice() override;
 
-  // The INBOX records `ids` were received: one notification each, and the
-  // count of new SMS grows.
+  // The INBOX records `ids` were received: one notification each (more
+  // than kNoticeEach at once, such as a phone full of messages read when
+  // the program starts, make one notification "n SMS baru" naming the
+  // senders), and the count of new SMS grows.
   void received(const std::vector<std::int64_t>& ids);
   // The person looked at the Inbox: the count goes back to 0.
   void seen();
@@ -65,5 +67,7 @@ class ReceiveNotice : public QObject {
 
 // The number of characters of the text a notification shows.
 inline constexpr int kNoticeChars = 100;
+// The most SMS of one read told one by one.
+inline constexpr std::size_t kNoticeEach = 5;
 
 }  // namespace tirva

@@ -196,6 +196,25 @@ TEST_F(AutoReceiveWindow, EachReceivedSmsIsNotifiedAndCountedUntilTheInboxIsSeen
   EXPECT_EQ(w.receiveNotice().tip().toStdString(), "Tirva");
 }
 
+// Up to five SMS of one read are told one by one; more (a phone full of
+// messages read at the start) make one notification naming the senders.
+TEST_F(InboxWindow, ManySmsAtOnceMakeOneNotification) {
+  for (int i = 1; i <= 7; ++i) addMessage(FileId::INBOX, i, "+62877700" + std::to_string(i), "Banyak");
+  QWidget window;
+  tirva::ReceiveNotice notice(&window, {});
+  std::vector<tirva::ReceiveNotice::Text> shown;
+  notice.notify = [&](const tirva::ReceiveNotice::Text& t) { shown.push_back(t); };
+  notice.received({1, 2, 3, 4, 5});
+  EXPECT_EQ(shown.size(), 5u);
+  shown.clear();
+  notice.received({1, 2, 3, 4, 5, 6, 7});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].summary.toStdString(), "7 SMS baru");
+  EXPECT_EQ(shown[0].body.toStdString(),
+            "Dari +628777001, +628777002, +628777003, +628777004, +628777005, +628777006, +628777007");
+  EXPECT_EQ(notice.unseen(), 12);
+}
+
 TEST(ReceiveNoticeText, NameOrNumberAndTheStartOfTheText) {
   struct Case {
     const char* name;
