@@ -11,6 +11,25 @@
 namespace tirva {
 namespace glo = ledra::glo;
 
+namespace {
+
+constexpr std::int64_t kComponentNotConnected = 9002;  // the component's "not connected / the phone went away"
+
+// The component's busy port ("port busy: another program (process 1234)
+// holds it") in the user's words; "" for any other error.
+std::string busyPortText(std::int64_t code, const std::string& description) {
+  constexpr std::int64_t kPortOpenFailed = 9001;
+  if (code != kPortOpenFailed || description.find("port busy") == std::string::npos) return {};
+  std::string holder;
+  if (const auto at = description.find("(process "); at != std::string::npos)
+    for (std::size_t i = at + 9; i < description.size() && description[i] >= '0' && description[i] <= '9'; ++i)
+      holder += description[i];
+  return "Port sedang dipakai program lain" + (holder.empty() ? std::string() : " (proses " + holder + ")") +
+         ". Tutup program itu, lalu cek koneksi lagi.";
+}
+
+}  // namespace
+
 PhoneConnection::PhoneConnection(WindowUi& ui, ComponentFactory factory)
     : ui_(ui), factory_(std::move(factory)) {
   if (!factory_) factory_ = [] { return automation::create("SMS_Project.SMS"); };
@@ -28,8 +47,10 @@ void PhoneConnection::readError() {
 void PhoneConnection::sendConnectionCall() { phone().call(ui_.connectionCallText()); }
 
 void PhoneConnection::showNotConnected() {
+  const std::string busy = busyPortText(errorCode_, errorDescription_);
   ui_.message(std::string(kComputerNotConnected) + "\nCek koneksi.\nErrorcode : " +
-                  std::to_string(errorCode_) + "\nDescripton : " + errorDescription_,
+                  std::to_string(errorCode_) + "\nDescripton : " + errorDescription_ +
+                  (busy.empty() ? "" : "\n" + busy),
               framework::Icon::Warning, "&OK", 1);
 }
 
@@ -102,6 +123,7 @@ bool PhoneConnection::CheckConnection() {
   if (glo::MODEM_CONNECTED != 0) {
     ui_.setPhonePrompt(kHardwareOk);
     glo::ISCONNECTED = 1;
+    deviceGone_ = false;
     return true;
   }
   glo::ISCONNECTED = 0;
@@ -166,13 +188,38 @@ void PhoneConnection::ConnectionWatch() {
   if (glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE <= 4 || ui_.idleSeconds() <= 4) return;
 
   ledra::setActivity(ledra::Activity::PhoneWork);
+  if (deviceGone_) {
+    // The phone was unplugged: when its device is back (the same [Ports]
+    // entry or serial name), connect again. Opening a missing device fails
+    // at once, so waiting for it costs nothing.
+    if (phone().connect() != 0) {
+      deviceGone_ = false;
+      glo::MODEM_CONNECTED = 1;
+      glo::ISCONNECTED = 1;
+      ui_.setPhonePrompt(kPhoneOk);
+      ui_.setStatusText(kPhoneBack);
+      ui_.writeLog(kPhoneBack);
+    }
+    glo::COUNTER_TRIGGER_KONEKSI_HANDPHONE = 0;
+    ledra::setActivity(ledra::Activity::Idle);
+    return;
+  }
+  const bool wasConnected = glo::ISCONNECTED != 0;
   const std::string answer = phone().setCommand("AT");
   ui_.setTerminalAnswer(answer);
   ui_.setStatusText("");
   if (!text::equalsNoCase(text::trim(answer), "ok")) {
+    // A device that went away (its node gone, the line hung up) is not the
+    // same as a phone that stays silent: only the first is waited for.
+    const bool gone = wasConnected && phone().errorCode() == kComponentNotConnected;
     ui_.setPhonePrompt(kPhoneNotConnected);
     phone().disconnect();
     glo::ISCONNECTED = 0;
+    if (gone) {
+      deviceGone_ = true;
+      ui_.setStatusText(kPhoneUnplugged);
+      ui_.writeLog(kPhoneUnplugged);
+    }
   } else {
     ui_.setPhonePrompt(kPhoneOk);
     glo::ISCONNECTED = 1;

@@ -60,7 +60,9 @@ class PhoneConnection {
   void TrimComponentLog();
   // One tick of the idle probe (the timer is stopped around it by the window):
   // after more than 4 ticks and more than 4 seconds of user idleness, sends
-  // "AT" and sets the connection state from the answer.
+  // "AT" and sets the connection state from the answer. A connected phone
+  // whose device went away (unplugged) is said so in the status line, and
+  // each later probe connects again until the device is back.
   void ConnectionWatch();
 
   // The object as typed calls (phone/phone.h); a Phone without an object
@@ -92,6 +94,7 @@ class PhoneConnection {
   std::int32_t errorCode_ = 0;
   std::string errorDescription_;
   bool checkFailed_ = false;
+  bool deviceGone_ = false;  // the probe found the device gone; later probes reconnect
 };
 
 // Texts shown and logged by the routines (exact).
@@ -101,5 +104,7 @@ inline constexpr const char* kHardwareNotConnected = "Tidak terhubung dengan har
 inline constexpr const char* kComputerNotConnected = "Komputer tidak terhubung dengan hardware.";
 inline constexpr const char* kPhoneOk = "Koneksi dengan handphone OK!";
 inline constexpr const char* kPhoneNotConnected = "Tidak terhubung dengan handphone.";
+inline constexpr const char* kPhoneUnplugged = "Handphone terlepas dari komputer. Tirva menyambung lagi begitu terpasang kembali.";
+inline constexpr const char* kPhoneBack = "Handphone terpasang kembali dan terhubung.";
 
 }  // namespace tirva

@@ -1,5 +1,6 @@
 #include "recipients.h"
 
+#include "contacts.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
 #include "text/ascii.h"
@@ -47,21 +48,12 @@ Recipient entryForNumber(const std::string& number) {
 
 std::optional<Recipient> contactEntry(std::int32_t no) {
   if (no == 0) return std::nullopt;
-  ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
-  contacts.buffer().blank();
-  contacts.buffer().setNumber(CON::NO, no);
-  if (!ledra::fetch(contacts, CON::PRIMARYKEY).ok()) return std::nullopt;
-  return fromContact(contacts.buffer());
+  if (!fetchContact(no).ok()) return std::nullopt;
+  return fromContact(ledra::access(FileId::CONTACT).buffer());
 }
 
 std::vector<Recipient> groupMembers(std::int32_t code) {
-  std::string groupName;
-  ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
-  groups.buffer().blank();
-  groups.buffer().setNumber(ledra::GRPKONT::KODE_GRUP, code);
-  if (ledra::fetch(groups, ledra::GRPKONT::IKODE_GRUP).ok())
-    groupName = groups.buffer().text(ledra::GRPKONT::NAMA_GRUP);
-
+  const std::string group = groupName(code);
   std::vector<Recipient> members;
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
   contacts.buffer().blank();
@@ -69,7 +61,7 @@ std::vector<Recipient> groupMembers(std::int32_t code) {
   if (!contacts.positionKeyValue(CON::IKODE_GRUP).ok()) return members;
   while (contacts.next().ok() && contacts.buffer().number(CON::KODE_GRUP) == code) {
     Recipient e = fromContact(contacts.buffer());
-    e.NAMA_GRUP = groupName;
+    e.NAMA_GRUP = group;
     members.push_back(e);
   }
   return members;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clock_now.h"
+#include "delivery_reports.h"
 #include "phone/phone.h"
 #include "drafts.h"
 #include "fenum/config.h"
@@ -50,8 +51,10 @@ void play(const SendOptions& options, const char* path) {
   else framework::playSound(QString::fromUtf8(path));
 }
 
-// Adds a SENT_ITEM or OUTBOX record (prefix SITEM or OUTB); durable on return.
-ledra::Status file(FileId id, const std::string& number, const std::string& message, const std::string& reference) {
+// Adds a SENT_ITEM or OUTBOX record (prefix SITEM or OUTB); durable on
+// return. `filedId` (when given) receives the record's ID.
+ledra::Status file(FileId id, const std::string& number, const std::string& message, const std::string& reference,
+                   std::int32_t* filedId = nullptr) {
   ledra::FileManager& f = ledra::access(id);
   const bool sent = id == FileId::SENT_ITEM;
   const ledra::Field idField = sent ? ledra::SITEM::ID : ledra::OUTB::ID;
@@ -66,6 +69,7 @@ ledra::Status file(FileId id, const std::string& number, const std::string& mess
   r.setText(sent ? ledra::SITEM::NO_HANDPHONE : ledra::OUTB::NO_HANDPHONE, number);
   r.setText(sent ? ledra::SITEM::TEXT : ledra::OUTB::TEXT, message);
   if (sent) r.setText(ledra::SITEM::MSG_REFERENCE, reference);
+  if (filedId) *filedId = static_cast<std::int32_t>(*next);
   return ledra::addAndFlush(f);
 }
 
@@ -100,6 +104,7 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage&
   bool outboxChanged = false;
   const int sentBefore = tally.sent;
   std::vector<std::string> unsent;
+  if (phone) applyReportWish(Phone(phone));
 
   for (int i = 0; i < n; ++i) {
     const Recipient& entry = recipients[static_cast<std::size_t>(i)];
@@ -124,8 +129,11 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage&
     // No answer at all (no component) is a refusal too, never a success.
     if (!reference.empty() && reference != "ERROR") {
       ++tally.sent;
-      if (ledra::Status s = file(FileId::SENT_ITEM, number, text, reference); !s.ok())
+      std::int32_t sentId = 0;
+      if (ledra::Status s = file(FileId::SENT_ITEM, number, text, reference, &sentId); !s.ok())
         ui.writeLog("add(sent_item) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
+      else if (ledra::Status r = noteReportsAsked(Phone(phone), sentId, number); !r.ok())
+        ui.writeLog("add(laporan_kirim) gagal di procedure Window_Utama. " + framework::storeErrorText(r));
       if (!sourceRemoved && request.source == SendSource::Draft) {
         sourceRemoved = true;
         if (ledra::Status s = deleteDraft(request.recordId); !s.ok())

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "contact_numbers.h"
+#include "contacts.h"
 #include "framework/commands.h"
 #include "framework/error_display.h"
 #include "framework/form_binding.h"
@@ -18,7 +19,6 @@
 #include "framework/open_files.h"
 #include "framework/procedure.h"
 #include "ledra/module.h"
-#include "ledra/numbering.h"
 #include "quira/pickers.h"
 #include "text/ascii.h"
 
@@ -27,7 +27,6 @@ namespace {
 
 using ledra::FileId;
 namespace CON = ledra::CON;
-namespace GRPKONT = ledra::GRPKONT;
 
 // The "+62" form of the number entry whenever the entry is left, changed or
 // not. A number whose "+62" form would not fit is left as typed.
@@ -100,12 +99,10 @@ class ContactForm : public QDialog {
   ledra::FileManager& contacts() { return ledra::access(FileId::CONTACT); }
 
   void load() {
-    ledra::FileManager& f = contacts();
-    f.buffer().blank();
-    f.buffer().setNumber(CON::NO, contactNo_);
-    if (!ledra::fetch(f, CON::PRIMARYKEY).ok()) return;  // the form stays empty
-    form_.load(f.buffer());
-    showGroup(static_cast<std::int32_t>(f.buffer().number(CON::KODE_GRUP)));
+    if (!fetchContact(contactNo_).ok()) return;  // the form stays empty
+    const ledra::RecordBuffer& contact = contacts().buffer();
+    form_.load(contact);
+    showGroup(static_cast<std::int32_t>(contact.number(CON::KODE_GRUP)));
   }
 
   // The group code and its name (empty when the code is not a group).
@@ -113,11 +110,7 @@ class ContactForm : public QDialog {
     groupCode_ = code;
     namaGrup_->clear();
     if (code == 0) return;
-    ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
-    groups.buffer().blank();
-    groups.buffer().setNumber(GRPKONT::KODE_GRUP, code);
-    if (ledra::fetch(groups, GRPKONT::IKODE_GRUP).ok())
-      namaGrup_->setText(QString::fromStdString(groups.buffer().text(GRPKONT::NAMA_GRUP)));
+    namaGrup_->setText(QString::fromStdString(groupName(code)));
   }
 
   // Cancelling the picker takes the contact out of its group.
@@ -142,16 +135,7 @@ class ContactForm : public QDialog {
   }
 
   void add() {
-    ledra::FileManager& f = contacts();
-    const std::optional<std::int64_t> no = ledra::nextHighestNumber(f, CON::PRIMARYKEY, CON::NO);
-    ledra::Status written = no ? ledra::Status::Ok() : ledra::Status::Error(ledra::kFileNotOpen, "");
-    if (no) {
-      f.buffer().blank();
-      form_.store(f.buffer());
-      f.buffer().setNumber(CON::NO, *no);
-      f.buffer().setNumber(CON::KODE_GRUP, groupCode_);
-      written = ledra::addAndFlush(f);
-    }
+    const ledra::Status written = addContact(entered(), groupCode_).status;
     // A contact that was not stored is never reported as saved.
     if (!written.ok()) {
       framework::warnStoreError(written);
@@ -166,15 +150,15 @@ class ContactForm : public QDialog {
     nama_->setFocus();
   }
 
+  // The entries of the form into a contact record.
+  ContactFields entered() {
+    return [this](ledra::RecordBuffer& record) { form_.store(record); };
+  }
+
   void change() {
-    ledra::FileManager& f = contacts();
-    f.buffer().blank();
-    f.buffer().setNumber(CON::NO, contactNo_);
+    const ledra::Status written = changeContact(contactNo_, entered(), groupCode_);
     // Deleted meanwhile by another window: nothing to change, the form stays.
-    if (!ledra::fetch(f, CON::PRIMARYKEY).ok()) return;
-    form_.store(f.buffer());
-    f.buffer().setNumber(CON::KODE_GRUP, groupCode_);
-    const ledra::Status written = f.change();
+    if (written.code == ledra::kRecordNotAvailable) return;
     if (!written.ok()) {
       framework::warnStoreError(written);
       return;

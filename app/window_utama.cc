@@ -165,6 +165,7 @@ void WindowUtama::stopTimer() { timer_->stop(); }
 void WindowUtama::timerStep() {
   stopTimer();
   phone_->ConnectionWatch();
+  collectDeliveryReports();
   if (sheet_->currentIndex() != static_cast<int>(Tab::Terminal)) startTimer();
 }
 

@@ -190,6 +190,9 @@ class WindowUtama : public QMainWindow {
   void setUpReceiving();  // window_utama_receive.cc
   std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
   void runSend(const OutgoingMessage& message, const SendRequest& request);
+  // Every fifth timer step while idle and connected, with delivery reports
+  // asked for: files the reports the phone has (window_utama_reports.cc).
+  void collectDeliveryReports();
   void composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
                       const SendRequest& request);
 
@@ -208,6 +211,7 @@ class WindowUtama : public QMainWindow {
   QLineEdit* atCommand_ = nullptr;
   QPlainTextEdit* atAnswer_ = nullptr;
   QTimer* timer_ = nullptr;
+  int reportTicks_ = 0;
   QMenu* syncPopup_ = nullptr;
   QMenu* inboxDeletePopup_ = nullptr;
   QMenu* trashDeletePopup_ = nullptr;

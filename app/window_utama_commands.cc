@@ -14,6 +14,7 @@
 #include "ledra/module.h"
 #include "ledra/numbering.h"
 #include "text/ascii.h"
+#include "contacts.h"
 #include "grup.h"
 #include "sms_contact.h"
 #include "update_kontak.h"
@@ -87,13 +88,13 @@ void WindowUtama::deleteContact() {
   const QString name = QString::fromStdString(text::trimmed(chosen->text(ledra::CON::NAMA)));
   const std::int64_t no = chosen->number(ledra::CON::NO);
   if (!framework::ask(QStringLiteral("Hapus kontak ") + name + QStringLiteral(" ?"))) return;
-  contacts.buffer().blank();
-  contacts.buffer().setNumber(ledra::CON::NO, no);
-  const bool found = ledra::fetch(contacts, ledra::CON::PRIMARYKEY).ok();
-  if (!found) {
+  const ledra::Status deleted = tirva::deleteContact(no);
+  if (deleted.code == ledra::kRecordNotAvailable) {
     framework::inform(QStringLiteral("Data kontak tidak ditemukan."));
+  } else if (!deleted.ok()) {
+    // The contact stays; the store says why.
+    framework::warnStoreError(deleted);
   } else {
-    (void)contacts.remove();
     refreshFolder(Tab::Contact);
   }
   view->setFocus();

@@ -10,6 +10,7 @@
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
 #include "ledra/module.h"
+#include "delivery_reports.h"
 #include "quira/detil_sms.h"
 #include "window_utama.h"
 
@@ -41,6 +42,15 @@ std::vector<Column> messageColumns(const std::string& p, Format dated, std::vect
   return columns;
 }
 
+// Sent Item's "Status": the delivery of the message from LAPORAN_KIRIM
+// ("Terkirim", "Menunggu", "Gagal"; empty when no report was asked for).
+// Out of sight while reports are not asked for, so the folder looks as it
+// always did.
+Column deliveryColumn() {
+  return Column{QStringLiteral("Status"), "SITEM:ID", Format::Text, 10, !deliveryReportsWanted(),
+                Lookup{ledra::FileId::LAPORAN_KIRIM, "LAPKIR:ID_SENT", "LAPKIR:STATUS_SMS"}};
+}
+
 struct ListSpec {
   Tab tab;
   std::vector<Column> columns;
@@ -64,7 +74,8 @@ std::vector<ListSpec> listSpecs() {
        "-INB:ID",
        "INB:TEXT"},
       {Tab::SentItem,
-       messageColumns("SITEM", Format::DateYMD, {column("Referensi", "SITEM:MSG_REFERENCE", Format::Text, 0, true)}),
+       messageColumns("SITEM", Format::DateYMD,
+                      {column("Referensi", "SITEM:MSG_REFERENCE", Format::Text, 0, true), deliveryColumn()}),
        "SITEM:ITANGGAL_JAM",
        "SITEM:TEXT"},
       {Tab::Draft, messageColumns("DRF", Format::DateDMY), "DRF:ITANGGAL_JAM", "DRF:TEXT"},
@@ -73,13 +84,22 @@ std::vector<ListSpec> listSpecs() {
   };
 }
 
-// The highlighted message of a folder list in DETIL_SMS.
+// The highlighted message of a folder list in DETIL_SMS; a sent message
+// whose delivery report was asked for with its status and the report's time.
 void showMessage(framework::RecordListView* view, ledra::FileId file) {
   ledra::RecordBuffer r(ledra::declaration(file));
   if (!view->currentRecord(r)) return;
   const std::string p = r.declaration().prefix;
+  QString delivery;
+  if (file == ledra::FileId::SENT_ITEM) {
+    const Delivery d = deliveryOf(static_cast<std::int32_t>(r.number(ledra::SITEM::ID)));
+    if (!d.status.empty())
+      delivery = (QString::fromStdString(d.status) + QLatin1Char(' ') +
+                  (d.date ? quira::detailDateTime(d.date, d.time) : QString()))
+                     .trimmed();
+  }
   quira::DETIL_SMS(r.date(r.field(p + ":TANGGAL")), r.time(r.field(p + ":JAM")), r.text(p + ":NO_HANDPHONE"),
-                   r.text(p + ":TEXT"));
+                   r.text(p + ":TEXT"), delivery);
 }
 
 // The number of a list in the sort memory ("SortHeader_<n>" of the section

@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include "cek_pulsa.h"
 #include "cifra/cifra.h"
 #include "fenum/export.h"
 #include "fenum/windows.h"
@@ -97,6 +98,7 @@ void WindowUtama::buildMenus() {
   item(program, "Catatan Versi", "PROGRAMCATATANVERSI", {}, [this] { RunFile(this, "update.txt"); });
   item(program, "Website", "PROGRAM_WEBSITE", {}, [this] { RunFile(this, "website.url"); });
   item(program, "Informasi Handphone", "BANTUANINFOHANDPHONE", {}, [this] { phoneInformation(); });
+  item(program, "Cek Pulsa", "PROGRAMCEKPULSA", {}, [this] { Cek_Pulsa(phone()); });
   item(program, "Tentang Program", "BANTUANTENTANGPROGRAM", {}, [] { fenum::TENTANG_PROGRAM(); });
   item(program, "Kontribusi Balik", "PROGRAMKONTRIBUSIBALIK", {}, [] { fenum::KONTRIBUSI_BALIK(); });
   item(program, "Log Program", "PROGRAMLOGPROGRAM", {},

@@ -1,5 +1,7 @@
 #include "at_channel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "text/ascii.h"
@@ -94,6 +96,68 @@ CommandResult Channel::awaitAnswer(int timeoutMs) {
   result.raw = reader_.joined();
   for (std::string& line : reader_.takeUnsolicited()) keepUnsolicited(std::move(line));
   return result;
+}
+
+CommandResult Channel::awaitLine(std::string_view prefix, int timeoutMs) {
+  CommandResult result;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string bytes = reader_.takeRest();
+  std::string line, gathered;
+  bool gathering = false;
+  bool afterCr = false;
+  const auto quotesClosed = [](const std::string& s) {
+    return std::count(s.begin(), s.end(), '"') % 2 == 0;
+  };
+  const auto startsWith = [&](const std::string& l) {
+    std::size_t i = 0;
+    while (i < l.size() && (l[i] == ' ' || l[i] == '\t')) ++i;
+    if (l.size() - i < prefix.size()) return false;
+    for (std::size_t k = 0; k < prefix.size(); ++k)
+      if (std::toupper(static_cast<unsigned char>(l[i + k])) != std::toupper(static_cast<unsigned char>(prefix[k])))
+        return false;
+    return true;
+  };
+  char buf[4096];
+  for (;;) {
+    for (char c : bytes) {
+      if (c == '\n' && afterCr) {  // CR LF is one line end
+        afterCr = false;
+        continue;
+      }
+      afterCr = c == '\r';
+      if (c != '\r' && c != '\n') {
+        if (line.size() < at::Reader::kMaxLine) line += c;
+        continue;
+      }
+      if (!gathering && startsWith(line)) {
+        gathering = true;
+        gathered = line;
+      } else if (gathering) {
+        gathered += "\n" + line;
+      } else if (at::isUnsolicited(text::trim(line, text::kBlankAndTab), "")) {
+        keepUnsolicited(std::string(text::trim(line, text::kBlankAndTab)));  // a +CMTI: while waiting is news too
+      }
+      line.clear();
+      if (gathering && quotesClosed(gathered)) {
+        result.raw = gathered;
+        return result;
+      }
+    }
+    bytes.clear();
+    const int left = msLeft(deadline);
+    if (left <= 0) {
+      result.kind = CommandResult::Timeout;
+      result.raw = gathered;
+      return result;
+    }
+    IoResult r = port_.read(buf, sizeof buf, left);
+    if (r.kind == IoResult::Closed) {
+      result.kind = CommandResult::Closed;
+      result.reason = r.reason;
+      return result;
+    }
+    if (r.ok() && r.bytes > 0) bytes.assign(buf, r.bytes);
+  }
 }
 
 CommandResult Channel::command(std::string_view command, int timeoutMs) {

@@ -54,6 +54,11 @@ class Channel {
   CommandResult submit(std::string_view command, std::string_view body, int promptTimeoutMs,
                        int finalTimeoutMs);
 
+  // After a command's answer: waits for a line starting with `prefix` that
+  // the phone sends on its own later (the network's +CUSD: after OK), with
+  // the lines that continue its quoted text. Answered with the lines joined
+  // by "\n" in `raw`, else Timeout or Closed. Other lines are dropped.
+  CommandResult awaitLine(std::string_view prefix, int timeoutMs);
   // Reads what the phone sent on its own since the last command, without
   // waiting (a line that is half-way on the wire is waited for briefly), and
   // keeps its unsolicited codes.

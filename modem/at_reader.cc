@@ -1,6 +1,8 @@
 #include "text/ascii.h"
 #include "at_reader.h"
 
+#include "modem_error.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,6 +20,15 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && startsWithNoCase(a, b);
+}
+
+// "+CME ERROR" followed by the end, a colon or a blank; "+CME ERRORS" is no
+// final result.
+bool isErrorLine(std::string_view line, std::string_view head) {
+  if (!startsWithNoCase(line, head)) return false;
+  if (line.size() == head.size()) return true;
+  const char next = line[head.size()];
+  return next == ':' || next == ' ' || next == '\t';
 }
 
 // Lines phones send on their own. Matched by prefix; each entry notes who
@@ -136,19 +147,22 @@ void Reader::takeLine(std::string_view raw) {
   if (equalsNoCase(line, "COMMAND NOT SUPPORT")) return finish(Final::NotSupported);
   for (std::string_view other : {"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT"})
     if (equalsNoCase(line, other)) return finish(Final::Other);
-  const bool cme = startsWithNoCase(line, "+CME ERROR");
-  const bool cms = startsWithNoCase(line, "+CMS ERROR");
+  const bool cme = isErrorLine(line, "+CME ERROR");
+  const bool cms = !cme && isErrorLine(line, "+CMS ERROR");
   if (cme || cms) {
-    std::string_view rest = line.substr(10);
-    if (!rest.empty() && rest.front() == ':') rest.remove_prefix(1);
-    rest = text::trim(rest, text::kBlankAndTab);
+    // "+CME ERROR: 14", "+CME ERROR:14", "+CME ERROR 14", "+CME ERROR : SIM busy"
+    std::string_view rest = text::trim(line.substr(10), text::kBlankAndTab);
+    if (!rest.empty() && rest.front() == ':') rest = text::trim(rest.substr(1), text::kBlankAndTab);
     const bool numeric = !rest.empty() && rest.size() <= 6 &&
                          std::all_of(rest.begin(), rest.end(),
                                      [](char c) { return c >= '0' && c <= '9'; });
-    if (numeric)
+    if (numeric) {
       answer_.code = std::stoi(std::string(rest));
-    else
+    } else {
+      // Many phones answer with the standard text whatever AT+CMEE asks.
       answer_.errorText = std::string(rest);
+      answer_.code = cme ? cmeCodeFromText(rest) : cmsCodeFromText(rest);
+    }
     return finish(cme ? Final::CmeError : Final::CmsError);
   }
 
@@ -167,6 +181,12 @@ void Reader::takeLine(std::string_view raw) {
     return;
   }
   answer_.lines.emplace_back(line);
+}
+
+std::string Reader::takeRest() {
+  std::string out;
+  out.swap(pending_);
+  return out;
 }
 
 std::vector<std::string> Reader::takeUnsolicited() {

@@ -39,7 +39,8 @@ enum class Final {
 struct Answer {
   std::vector<std::string> lines;  // information lines, in order
   Final final = Final::None;
-  int code = -1;                   // +CME/+CMS number; -1 when none
+  int code = -1;                   // +CME/+CMS number (also read from a standard
+                                   // error text); -1 when none
   std::string errorText;           // the text after "+CME ERROR:" when not a number
   std::string finalLine;           // the final line as received ("> " for the prompt)
 };
@@ -72,6 +73,10 @@ class Reader {
   Status status() const { return status_; }
   const Answer& answer() const { return answer_; }
   const std::string& errorText() const { return error_; }
+
+  // Bytes that came after the complete answer (a line the phone sent on its
+  // own right after it, in the same read), handed over once.
+  std::string takeRest();
 
   // Unsolicited lines seen since the last call, oldest first.
   std::vector<std::string> takeUnsolicited();

@@ -9,7 +9,6 @@
 
 #include "at_number.h"
 #include "pdu_codec.h"
-#include "text/utf8.h"
 
 namespace smsmodem {
 namespace {
@@ -32,13 +31,14 @@ std::vector<std::string_view> fields(std::string_view s) {
   return out;
 }
 
-std::string dataAsText(const std::vector<std::uint8_t>& data) {
-  std::string raw(data.begin(), data.end());
-  if (text::isValidUtf8(raw)) return raw;
-  std::string out;  // Latin-1 is the best guess for 8-bit text from old phones
-  for (std::uint8_t b : data) text::appendUtf8(out, b);
-  return out;
+// 8-bit data (WAP push, MMS notifications, ringtones, SIM toolkit data,
+// compressed text: any DCS of the 8-bit alphabet) is no text to show: the
+// message gets a readable line that says what it is and how long.
+std::string dataLabel(std::size_t bytes) {
+  return "[Pesan data " + std::to_string(bytes) + " byte]";
 }
+
+bool isData(const pdu::Deliver& d) { return d.ud.alphabet == pdu::Alphabet::Data8; }
 
 // Seconds since an arbitrary epoch, for telling apart parts of different
 // messages by the time the service centre stamped them.
@@ -108,7 +108,7 @@ Assembly assembleInbox(const std::vector<ListedPdu>& entries) {
     m.phone = p.d.originator.text;
     m.smsc = p.d.smsc.text;
     m.flash = p.d.messageClass == 0;
-    m.text = p.d.ud.alphabet == pdu::Alphabet::Data8 ? dataAsText(p.d.ud.data) : p.d.ud.text;
+    m.text = isData(p.d) ? dataLabel(p.d.ud.data.size()) : p.d.ud.text;
     return m;
   };
 
@@ -186,12 +186,18 @@ Assembly assembleInbox(const std::vector<ListedPdu>& entries) {
       }
       InboxMessage m = fromPart(*in.bySeq[1]);
       m.text.clear();
+      // Data parts together are one data message of their summed length.
+      const bool allData = std::all_of(in.bySeq.begin() + 1, in.bySeq.end(),
+                                       [](const Part* p) { return isData(p->d); });
+      std::size_t dataBytes = 0;
       for (std::size_t s = 1; s <= total; ++s) {
         const Part& p = *in.bySeq[s];
-        m.text += p.d.ud.alphabet == pdu::Alphabet::Data8 ? dataAsText(p.d.ud.data) : p.d.ud.text;
+        if (allData) dataBytes += p.d.ud.data.size();
+        else m.text += isData(p.d) ? dataLabel(p.d.ud.data.size()) : p.d.ud.text;
         m.indices.push_back(p.entry->index);
         m.unread = m.unread || p.entry->stat == 0;
       }
+      if (allData) m.text = dataLabel(dataBytes);
       std::sort(m.indices.begin(), m.indices.end());
       const int lowest = m.indices.front();
       joined.emplace_back(lowest, std::move(m));

@@ -8,7 +8,8 @@
 // <length> is the TPDU length, which is checked against the PDU: trailing
 // junk after it is cut off, a PDU shorter than it is skipped. Entries that
 // do not decode, and entries that are not received messages (status
-// reports, stored submits), are skipped without losing the others.
+// reports, stored submits), are skipped without losing the others: a status
+// report is never taken for a received message.
 #pragma once
 
 #include <string>
@@ -35,7 +36,7 @@ struct InboxMessage {
   std::string timestampRfc;  // "Thu, 25 Mar 2010 22:30:05 +0700"
   std::string phone;
   std::string smsc;
-  std::string text;
+  std::string text;          // 8-bit data: "[Pesan data <n> byte]" (n = its octets)
   std::vector<int> indices;  // storage indices of all parts
   bool unread = false;
   bool flash = false;

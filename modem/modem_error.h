@@ -7,6 +7,8 @@
 //                (CME codes are below 300, CMS codes 300..511, vendor codes
 //                512 and above), described with its standard meaning
 //   9001 ..      failures found by the component itself (ErrorCode below)
+// An error never has code 0: "+CME ERROR: 0" (phone failure) is kPhoneError
+// with the phone's number in its description.
 // Descriptions are at most 254 characters and never contain the SIM PIN.
 #pragma once
 
@@ -49,7 +51,10 @@ struct [[nodiscard]] ModemError {
 std::string_view cmeMeaning(int code);
 std::string_view cmsMeaning(int code);
 
-// Number of a +CME ERROR given as text (AT+CMEE=2 style), -1 when unknown.
+// Number of a +CME ERROR / +CMS ERROR given as text ("SIM busy",
+// "Memory Full", "SIM  not inserted": compared by letters and digits alone,
+// without regard to case, blanks or punctuation), -1 when unknown.
 int cmeCodeFromText(std::string_view text);
+int cmsCodeFromText(std::string_view text);
 
 }  // namespace smsmodem

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
+
+#include "port_lock.h"
 
 namespace smsmodem {
 namespace {
@@ -35,7 +38,7 @@ speed_t speedFor(int baud) {
 
 class SerialPort final : public Port {
  public:
-  explicit SerialPort(int fd) : fd_(fd) {}
+  SerialPort(int fd, std::unique_ptr<PortLock> lock) : fd_(fd), lock_(std::move(lock)) {}
   ~SerialPort() override { close(); }
 
   bool isOpen() const override { return fd_ >= 0; }
@@ -103,6 +106,7 @@ class SerialPort final : public Port {
       ::close(fd_);
       fd_ = -1;
     }
+    lock_.reset();  // the lock file goes with the line
   }
 
  private:
@@ -119,7 +123,14 @@ class SerialPort final : public Port {
   }
 
   int fd_;
+  std::unique_ptr<PortLock> lock_;
 };
+
+// "port busy: another program (process 1234) holds it"
+std::string busyText(pid_t holder) {
+  return "port busy: another program" + (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+         " holds it";
+}
 
 }  // namespace
 
@@ -139,25 +150,41 @@ ModemError validate(const LineSettings& s) {
   return ModemError::none();
 }
 
-OpenResult openSerial(const std::string& device, const LineSettings& s) {
+OpenResult openSerial(const std::string& device, const LineSettings& s,
+                      const std::vector<std::string>& lockFolders) {
   OpenResult out;
   out.error = validate(s);
   if (!out.error.ok()) return out;
+
+  // The serial lock file first: a program that honours it (minicom, ppp,
+  // another Tirva) holds the port even before it opens the line.
+  // Pseudo-terminals (the virtual phone) are no shared serial devices and
+  // their numbers come back at once for other terminals: they go without a
+  // lock file unless the caller names its own lock folders.
+  PortLock::Result locked;
+  if (!lockFolders.empty() || lockFileName(device).rfind("LCK..pts_", 0) != 0)
+    locked = PortLock::acquire(device, lockFolders);
+  if (locked.busy) {
+    out.error = ModemError::make(kPortOpenFailed, "cannot open " + device + ": " + busyText(locked.holder) +
+                                                      " (lock file " + locked.lockPath + ")");
+    return out;
+  }
+  out.note = locked.note;
 
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     std::string why = "cannot open " + device + ": " + std::strerror(err);
-    if (err == EBUSY)
-      why += " (port busy: another program (e.g. ModemManager) holds it)";
+    if (err == EBUSY) why += " (" + busyText(flockHolder(device)) + ")";
     out.error = ModemError::make(kPortOpenFailed, why);
     return out;
   }
-  auto port = std::make_unique<SerialPort>(fd);
+  auto port = std::make_unique<SerialPort>(fd, std::move(locked.lock));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    out.error = ModemError::make(
-        kPortOpenFailed,
-        "cannot open " + device + ": port busy: another program (e.g. ModemManager) holds it");
+    const pid_t holder = flockHolder(device);
+    port->close();
+    out.error = ModemError::make(kPortOpenFailed, "cannot open " + device + ": " + busyText(holder) +
+                                                      (holder > 0 ? "" : " (e.g. ModemManager)"));
     return out;
   }
   // TIOCEXCL keeps other programs from opening the line while we hold it;
@@ -188,7 +215,8 @@ OpenResult openSerial(const std::string& device, const LineSettings& s) {
     default: break;
   }
   if (s.stopBits != "1") tio.c_cflag |= CSTOPB;
-  if (s.stopBits == "1.5") out.note = "stop bits 1.5 are not available on this line; sent as 2";
+  if (s.stopBits == "1.5")
+    out.note += std::string(out.note.empty() ? "" : "; ") + "stop bits 1.5 are not available on this line; sent as 2";
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "modem_error.h"
 #include "port.h"
@@ -27,9 +28,13 @@ struct OpenResult {
   std::string note;  // something worth logging, e.g. stop bits 1.5 sent as 2
 };
 
-// Opens `device` (a path) exclusively (TIOCEXCL and flock), raw mode, with
-// the given line settings, no flow control. Errors carry the system's reason;
-// a device held by another program says so.
-OpenResult openSerial(const std::string& device, const LineSettings& settings);
+// Opens `device` (a path) exclusively — the serial lock file of port_lock.h
+// in the first writable of `lockFolders` (default /run/lock, /var/lock),
+// TIOCEXCL and flock — raw mode, with the given line settings, no flow
+// control. Errors carry the system's reason; a device held by another
+// program says so, with its process id when known ("port busy: another
+// program (process 1234) holds it"). The lock file goes when the port closes.
+OpenResult openSerial(const std::string& device, const LineSettings& settings,
+                      const std::vector<std::string>& lockFolders = {});
 
 }  // namespace smsmodem

@@ -21,17 +21,23 @@ bool SmsModem::applyIndication() {
 bool SmsModem::setNewMessageIndication(bool on) {
   announce_ = on;
   if (!ensureSession(false)) return false;
-  return applyIndication();
+  if (!applyIndication()) return false;
+  // The setting chosen above leaves status reports out (<ds> 0): when they
+  // are asked for, their routing is set again on top of it.
+  routingApplied_ = false;
+  if (requestReports_ && !applyReportRouting()) clearError();
+  return true;
 }
 
 int SmsModem::newMessageCount() {
   if (!connected_ || !channel_) return 0;
-  channel_->pollUnsolicited();
+  intakeUnsolicited();  // reports go to their queues, the rest stays in otherUnsolicited_
   int count = 0;
-  for (const std::string& line : channel_->takeUnsolicited()) {
-    if (text::upper(line.substr(0, 6)) == "+CMTI:") ++count;
-    if (log_.wantsTraffic()) log_.traffic("(unsolicited) " + line);
-  }
+  std::erase_if(otherUnsolicited_, [&count](const std::string& line) {
+    const bool announced = line.size() >= 6 && text::upper(line.substr(0, 6)) == "+CMTI:";
+    count += announced;
+    return announced;
+  });
   return count;
 }
 

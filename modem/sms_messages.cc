@@ -1,6 +1,7 @@
 // Inbox and sending of the SMS modem component.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "pdu_codec.h"
@@ -79,6 +80,7 @@ bool SmsModem::inboxRefresh(int kind) {
     // One listing of the memory: 0 received unread, 1 received read, 4 all.
     std::vector<ListedPdu> listed;
     if (!listPdu(kind == 2 ? 4 : kind, &listed)) return false;
+    noteListedReports(listed);
     Assembly assembled = assembleInbox(listed);
     if (kind != 2 && !assembled.incompleteIndices.empty()) {
       // A long message whose first parts an earlier listing marked read and
@@ -147,6 +149,7 @@ bool SmsModem::inboxClear() {
 }
 
 std::string SmsModem::sendSms(const std::string& number, const std::string& text, bool flash) {
+  lastReferences_.clear();
   const std::string to = text::trimmed(number);
   if (to.empty()) {
     (void)fail(ModemError::make(kBadArgument, "no phone number given"));
@@ -157,6 +160,7 @@ std::string SmsModem::sendSms(const std::string& number, const std::string& text
 
   pdu::SubmitOptions options;
   options.flash = flash;
+  options.requestStatusReport = requestReports_;
   options.concatReference = static_cast<std::uint16_t>(concatReference_++ & 0xFF);
   const std::vector<pdu::Pdu> parts = pdu::encodeSubmit(to, text, options);
   if (parts.empty()) {
@@ -181,6 +185,7 @@ std::string SmsModem::sendSms(const std::string& number, const std::string& text
       return "ERROR";
     }
     if (i == 0) reference = messageReference(r.answer);
+    lastReferences_.push_back(std::atoi(messageReference(r.answer).c_str()));
   }
   log_.event("sent " + std::to_string(parts.size()) + " part(s) to " + to + ", reference " +
              reference);

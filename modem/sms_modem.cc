@@ -308,6 +308,8 @@ bool SmsModem::connect() {
   // fetched so that InboxClear() cannot delete by stale indices.
   messages_.clear();
   pendingDelete_.clear();
+  ussdOpen_ = false;
+  ussdPacked_ = false;
   if (!openPort()) return false;
   connected_ = false;
   // Wake the line: some devices need a few AT to settle their baud rate.
@@ -341,6 +343,8 @@ bool SmsModem::connect() {
   memoryApplied_ = false;
   log_.event("connected on " + portName_);
   if (announce_ && !applyIndication()) clearError();  // the caller polls instead
+  routingApplied_ = false;
+  if (requestReports_ && !applyReportRouting()) clearError();  // reports then come only in listings
   return true;
 }
 
@@ -366,6 +370,9 @@ bool SmsModem::ensureSession(bool connectIfNeeded) {
     memoryApplied_ = false;
     // ATZ and the like end the announcements; they are asked for again.
     if (announce_ && !applyIndication()) clearError();
+    // ATZ and the like forget where reports go; the phone is asked again.
+    routingApplied_ = false;
+    if (requestReports_ && !applyReportRouting()) clearError();
   }
   return true;
 }

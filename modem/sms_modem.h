@@ -25,6 +25,7 @@
 
 #include "at_channel.h"
 #include "component_log.h"
+#include "delivery_report.h"
 #include "inbox.h"
 #include "modem_error.h"
 #include "phonebook.h"
@@ -40,6 +41,7 @@ struct Timeouts {
   int promptMs = 10000;    // from AT+CMGS to "> "
   int sendMs = 60000;      // from the PDU to +CMGS: (the network's answer)
   int terminalMs = 30000;  // SetCommand other than a plain AT
+  int ussdMs = 25000;      // SendUSSD from the request to the network's answer, cancelling included
 };
 
 class SmsModem {
@@ -90,6 +92,23 @@ class SmsModem {
   // announcement instead of asking now and then; -1 without a session.
   // Valid until the session ends; only for waiting, never read or written.
   int lineHandle() const { return connected_ && port_ ? port_->handle() : -1; }
+  // --- delivery reports (sms_status_reports.cc) ---
+  // On: every later SendSMS asks the network for a status report, and the
+  // phone is asked (AT+CNMI <ds>) to store each report and announce it with
+  // +CDSI:, else to pass it on with +CDS:. The wish is kept: a later
+  // Connect() asks the phone again. False when the phone refuses both.
+  // Saying what is in force already sends nothing.
+  bool setStatusReportRequest(bool on);
+  // The references the phone answered for the parts the last SendSMS sent,
+  // in part order (every part after a success; none in text mode).
+  const std::vector<int>& lastReferences() const { return lastReferences_; }
+  // Gathers the reports that came since the last call: those passed with
+  // +CDS:, those announced with +CDSI: (read with AT+CMGR) and those an
+  // inbox listing met; the stored ones are deleted from the phone once read.
+  bool statusReportRefresh();
+  int statusReportCount() const { return static_cast<int>(reports_.size()); }
+  // 1-based; nullptr when out of range
+  const DeliveryReport* statusReport(int i) const;
 
   // --- phone book (sms_phonebook.cc) ---
   // Reads every entry of the phone book in "SM" (SIM) or "ME" (phone).
@@ -101,6 +120,16 @@ class SmsModem {
   // --- sending and terminal ---
   std::string sendSms(const std::string& number, const std::string& text, bool flash);
   std::string setCommand(const std::string& command);
+
+  // --- USSD (sms_ussd.cc) ---
+  // Sends a USSD code ("*888#"), or the reply to an open menu ("1"), and
+  // answers the network's text; "" on failure. A modem that refuses the
+  // plain request gets it again as packed septets, and keeps getting it so.
+  std::string sendUssd(const std::string& code);
+  // Whether the network waits for a reply (its last answer was +CUSD: 1).
+  bool ussdSessionOpen() const { return ussdOpen_; }
+  // Ends an open session (AT+CUSD=2).
+  bool cancelUssd();
 
   // --- phone information ("" or -1 when unknown) ---
   std::string manufacturer() { return infoLine("AT+CGMI"); }
@@ -150,6 +179,11 @@ class SmsModem {
   bool ensureSession(bool connectIfNeeded);
   bool applyMemory(const std::string& memory);
   bool applyIndication();
+  bool applyReportRouting();
+  // Moves the unsolicited lines the channel kept into the report queues;
+  // lines of other kinds stay in otherUnsolicited_.
+  void intakeUnsolicited();
+  void noteListedReports(const std::vector<ListedPdu>& listed);
   std::string infoLine(const std::string& command);
   int csqRssi();
   bool listTextMode(int kind, std::vector<InboxMessage>* out);
@@ -180,6 +214,15 @@ class SmsModem {
   std::vector<int> pendingDelete_;
   std::vector<PhonebookEntry> phonebook_;
   bool announce_ = false;  // setNewMessageIndication(true) was asked for
+  bool ussdOpen_ = false;
+  bool ussdPacked_ = false;  // the modem wants USSD requests as packed septets
+  bool requestReports_ = false;
+  bool routingApplied_ = false;  // this session's AT+CNMI routes reports
+  std::vector<int> lastReferences_;
+  std::vector<std::string> reportPdus_;                    // passed with +CDS:, not yet gathered
+  std::vector<std::pair<std::string, int>> reportSlots_;  // (memory, index) of stored reports
+  std::vector<std::string> otherUnsolicited_;
+  std::vector<DeliveryReport> reports_;
   unsigned concatReference_;
   ModemError error_;
 };

@@ -51,6 +51,25 @@ Handler phonebookField(Getter get, std::size_t width) {
   };
 }
 
+template <typename Getter>
+Handler reportField(Getter get) {
+  return [get](SmsModem& m, const Args& a) -> std::string {
+    const DeliveryReport* r = m.statusReport(a[0].number);
+    if (!r) {
+      m.setError(ModemError::make(kBadArgument, "there is no status report " + num(a[0].number) +
+                                                    " (StatusReportCount is " + num(m.statusReportCount()) + ")"));
+      return std::string();
+    }
+    return get(*r);
+  };
+}
+
+std::string joinedReferences(const std::vector<int>& references) {
+  std::string out;
+  for (int r : references) out += (out.empty() ? "" : ",") + num(r);
+  return out;
+}
+
 const std::vector<Entry>& table() {
   static const std::vector<Entry> entries = {
       {"initSMS", {"S, S, S", "S,S,S"}, "initSMS(\"a\", \"b\", \"c\")",
@@ -135,6 +154,27 @@ const std::vector<Entry>& table() {
          }
          return m.sendSms(a[0].text, a[1].text, a[2].number == 1);
        }},
+      {"SendUSSD", {"S"}, "SendUSSD(\"code\")",
+       [](SmsModem& m, const Args& a) { return cut(m.sendUssd(a[0].text), 1600); }},
+      {"getUSSDSessionOpen", {""}, "getUSSDSessionOpen()",
+       [](SmsModem& m, const Args&) { return flag(m.ussdSessionOpen()); }},
+      {"CancelUSSD", {""}, "CancelUSSD()", [](SmsModem& m, const Args&) { return flag(m.cancelUssd()); }},
+      {"setStatusReportRequest", {"N"}, "setStatusReportRequest(0|1)",
+       [](SmsModem& m, const Args& a) { return flag(m.setStatusReportRequest(a[0].number != 0)); }},
+      {"getSentReferences", {""}, "getSentReferences()",
+       [](SmsModem& m, const Args&) { return joinedReferences(m.lastReferences()); }},
+      {"StatusReportRefresh", {""}, "StatusReportRefresh()",
+       [](SmsModem& m, const Args&) { return flag(m.statusReportRefresh()); }},
+      {"StatusReportCount", {""}, "StatusReportCount()",
+       [](SmsModem& m, const Args&) { return num(m.statusReportCount()); }},
+      {"getStatusReport_Reference", {"N"}, "getStatusReport_Reference(i)",
+       reportField([](const DeliveryReport& r) { return num(r.reference); })},
+      {"getStatusReport_Phone", {"N"}, "getStatusReport_Phone(i)",
+       reportField([](const DeliveryReport& r) { return cut(r.phone, 40); })},
+      {"getStatusReport_Status", {"N"}, "getStatusReport_Status(i)",
+       reportField([](const DeliveryReport& r) { return num(r.state); })},
+      {"getStatusReport_TimeStampRFC", {"N"}, "getStatusReport_TimeStampRFC(i)",
+       reportField([](const DeliveryReport& r) { return cut(r.timestampRfc, 35); })},
       {"SetCommand", {"S"}, "SetCommand(\"text\")",
        [](SmsModem& m, const Args& a) { return cut(m.setCommand(a[0].text), 1024); }},
       {"getManufacturer", {""}, "getManufacturer()",

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "local_time.h"
 #include "message_store.h"
 #include "pdu_codec.h"
 
@@ -41,21 +42,6 @@ std::optional<pdu::Timestamp> parseTime(const std::string& s) {
   return t;
 }
 
-pdu::Timestamp now() {
-  const std::time_t clock = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&clock, &local);
-  pdu::Timestamp t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec;
-  t.zoneQuarters = static_cast<int>(local.tm_gmtoff / 900);
-  return t;
-}
-
 int usageError(const std::string& why) {
   std::cerr << "tirva-phonesim deliver: " << why << "\n"
             << "usage: tirva-phonesim deliver --state DIR --from NUMBER --text TEXT [--memory SM|ME]\n"
@@ -87,7 +73,7 @@ int runDeliver(const std::vector<std::string>& args) {
   pdu::DeliverOptions options;
   options.flash = flash;
   if (time.empty()) {
-    options.time = now();
+    options.time = localNow();
   } else if (auto t = parseTime(time)) {
     options.time = *t;
   } else {

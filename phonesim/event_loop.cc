@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <optional>
@@ -143,9 +144,13 @@ int serve(const Options& options) {
       const std::size_t used = session.consume(pending);
       pending.erase(0, used);
       std::string produced = session.takeOutput();
-      if (session.answered() && delay.count() > 0) {
-        // The echo goes out at once, the answer after the delay.
-        busyUntil = now + delay;
+      const auto owed = session.answered()
+                            ? delay + std::chrono::milliseconds(session.takeNetworkDelayMs())
+                            : std::chrono::milliseconds(0);
+      if (owed.count() > 0) {
+        // The echo goes out at once, the answer after the delay (and the
+        // network's time for the messages it accepted).
+        busyUntil = now + owed;
         if (!produced.empty()) {
           queued += produced.size();
           out.push_back({busyUntil, std::move(produced)});
@@ -161,6 +166,14 @@ int serve(const Options& options) {
     if (pending.empty() && out.empty() && session.announcing() && Clock::now() >= nextLook) {
       session.announceNewMessages();
       nextLook = Clock::now() + std::chrono::milliseconds(options.lookMs);
+      if (std::string urc = session.takeOutput(); !urc.empty()) {
+        queued += urc.size();
+        out.push_back({Clock::now(), std::move(urc)});
+      }
+    }
+    // Status reports come between commands, like any unsolicited line.
+    if (pending.empty() && out.empty() && Clock::now() >= busyUntil) {
+      session.releaseDueReports(Clock::now());
       if (std::string urc = session.takeOutput(); !urc.empty()) {
         queued += urc.size();
         out.push_back({Clock::now(), std::move(urc)});
@@ -202,6 +215,8 @@ int serve(const Options& options) {
     // A phone that announces new messages looks at its memory now and then.
     if (session.announcing()) wakeBy(later + std::chrono::milliseconds(options.lookMs));
     if (!pending.empty() && busyUntil > later) wakeBy(busyUntil);
+    if (const auto report = session.nextReportDue())
+      wakeBy(std::max({*report, busyUntil, later + std::chrono::milliseconds(10)}));
     pollfd pfd{pty.master(), POLLIN, 0};
     if (!out.empty() && out.front().due <= later && !lineBusy) pfd.events |= POLLOUT;
     timespec ts{};

@@ -14,7 +14,8 @@ bool toInt(const std::string& s, int& out) {
 
 const char* usage() {
   return "usage: tirva-phonesim --link PATH [--state DIR] [--pin PIN] [--fail-send] [--delay-ms N]\n"
-         "                      [--baud N] [--log FILE] [fault switches]\n"
+         "                      [--baud N] [--log FILE] [--send-delay-ms N] [--status-reports\n"
+         "                      [--report-delay-ms N] [--report-fail-every K]] [fault switches]\n"
          "       tirva-phonesim deliver --state DIR --from NUMBER --text TEXT [--memory SM|ME]\n"
          "                      [--time \"YYYY-MM-DD HH:MM:SS+HH\"] [--flash] [--read]\n"
          "\n"
@@ -38,6 +39,13 @@ const char* usage() {
          "                    (default 200)\n"
          "  --log FILE        append every command line received to FILE (PINs masked), one per\n"
          "                    line with a time stamp: a count of a client's AT round trips\n"
+         "  --send-delay-ms N the network takes N ms per submitted message before +CMGS: answers\n"
+         "  --status-reports  a status report for every submitted message that asks for one:\n"
+         "                    +CDS: with the PDU (AT+CNMI <ds> 1), or stored in the receiving\n"
+         "                    memory and announced with +CDSI: (<ds> 2; <ds> 0: stored silently)\n"
+         "  --report-delay-ms N  the report comes N ms after +CMGS: (default 500)\n"
+         "  --report-fail-every K  every K-th report says the delivery failed (status 0x46)\n"
+         "  --report-route R  cds, cdsi or store: route reports so whatever AT+CNMI says\n"
          "\n"
          "Fault switches (CMD is a command without AT and arguments: +CSQ, +CMGL, I; * = any):\n"
          "  --garbage CMD     answer CMD with garbage lines before OK (repeatable)\n"
@@ -51,7 +59,14 @@ const char* usage() {
          "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n"
 
          "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n"
-         "  --no-cnmi         AT+CNMI is not supported: the phone never announces new messages\n";
+         "  --no-cnmi         AT+CNMI is not supported: the phone never announces new messages\n"
+         "  --cme-text        errors always as text (+CME ERROR: SIM busy), whatever AT+CMEE asks;\n"
+         "                    with --sim-busy-ms the busy SIM answers +CME ERROR: SIM busy\n"
+         "\n"
+         "USSD (AT+CUSD) answers come from DIR/ussd.txt (\"<path><TAB><m><TAB><text>\" per line), else\n"
+         "from a built-in script (*888# balance, *123# menu, *999# never answered):\n"
+         "  --ussd-packed     requests must be packed septets in hex, answers come so (DCS 15)\n"
+         "  --ussd-ucs2       answers come as hex UTF-16 (DCS 72)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -80,6 +95,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
     else if (a == "--baud") { if (!number(o.baud) || o.baud < 300) return fail("--baud needs a rate of at least 300"); }
     else if (a == "--look-ms") { if (!number(o.lookMs) || o.lookMs < 1) return fail("--look-ms needs a number of milliseconds"); }
+    else if (a == "--send-delay-ms") { if (!number(o.sendDelayMs)) return fail("--send-delay-ms needs a number of milliseconds"); }
+    else if (a == "--status-reports") o.statusReports = true;
+    else if (a == "--report-delay-ms") { if (!number(o.reportDelayMs)) return fail("--report-delay-ms needs a number of milliseconds"); }
+    else if (a == "--report-fail-every") { if (!number(o.reportFailEvery) || o.reportFailEvery < 1) return fail("--report-fail-every needs a number of at least 1"); }
+    else if (a == "--report-route") {
+      if (!value(v) || (v != "cds" && v != "cdsi" && v != "store")) return fail("--report-route needs cds, cdsi or store");
+      o.reportRoute = v == "cds" ? 1 : v == "cdsi" ? 2 : 0;
+    }
     else if (a == "--sim-busy-ms") { if (!number(o.simBusyMs)) return fail("--sim-busy-ms needs a number of milliseconds"); }
     else if (a == "--wire") { if (!value(o.wireFile) || o.wireFile.empty()) return fail("--wire needs a file"); }
     else if (a == "--log") { if (!value(o.logFile) || o.logFile.empty()) return fail("--log needs a file"); }
@@ -92,6 +115,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--no-battery") o.noBattery = true;
     else if (a == "--no-phonebook") o.noPhonebook = true;
     else if (a == "--no-cnmi") o.noCnmi = true;
+    else if (a == "--cme-text") o.cmeText = true;
+    else if (a == "--ussd-packed") o.ussdPacked = true;
+    else if (a == "--ussd-ucs2") o.ussdUcs2 = true;
     else return fail("unknown argument: " + a);
   }
   if (!o.help && o.link.empty()) return fail("--link PATH is required");

@@ -34,7 +34,10 @@ const char* cmeText(int code) {
     case 10: return "SIM not inserted";
     case 11: return "SIM PIN required";
     case 12: return "SIM PUK required";
+    case 13: return "SIM failure";
+    case 14: return "SIM busy";
     case 16: return "incorrect password";
+    case 20: return "memory full";
     case 21: return "invalid index";
     case 22: return "not found";
     case 30: return "no network service";
@@ -218,10 +221,13 @@ std::string PhoneSession::resultText(const Result& r) const {
   switch (r.kind) {
     case Result::Ok: return "OK";
     case Result::Cme:
+      // --cme-text: a phone that answers errors as text whatever AT+CMEE asks.
+      if (options_.cmeText) return std::string("+CME ERROR: ") + cmeText(r.code);
       if (cmee_ == 0) return "ERROR";
       return "+CME ERROR: " + (cmee_ == 2 ? std::string(cmeText(r.code)) : std::to_string(r.code));
     case Result::Cms:
-      return "+CMS ERROR: " + (cmee_ == 2 ? std::string(cmsText(r.code)) : std::to_string(r.code));
+      return "+CMS ERROR: " + (cmee_ == 2 || options_.cmeText ? std::string(cmsText(r.code))
+                                                              : std::to_string(r.code));
     default: return "ERROR";
   }
 }
@@ -241,6 +247,8 @@ void PhoneSession::finish(const Result& r) {
   else out += resultText(r) + "\r";
   lines_.clear();
   output_ += out;
+  output_ += afterFinal_;
+  afterFinal_.clear();
   answered_ = true;
   // What this command stored or deleted is no news to announce.
   if (cnmiMt_ > 0) noteStoredMessages();
@@ -275,7 +283,9 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
   }
   // A SIM just unlocked reads its phone book and messages first: AT+CPIN?
   // says READY, but SMS commands are refused as busy for a while.
-  if (kSmsCommands.count(n) && c.form != Form::Test && simBusy()) return cms(314);
+  // (With --cme-text as "+CME ERROR: SIM busy", as some phones answer even SMS commands.)
+  if (kSmsCommands.count(n) && c.form != Form::Test && simBusy())
+    return options_.cmeText ? cme(14) : cms(314);
   if (n.size() <= 2 && (n[0] != '+')) return basic(c);
   if (n == "+CGMI" || n == "+GMI" || n == "+CGMM" || n == "+GMM" || n == "+CGMR" || n == "+GMR" ||
       n == "+CGSN" || n == "+GSN" || n == "+CIMI" || n == "+CNUM")
@@ -294,6 +304,7 @@ PhoneSession::Result PhoneSession::run(const Command& c) {
   if (n == "+CMSS") return sendStored(c);
   if (n == "+CSCA") return serviceCentre(c);
   if (n == "+CPBS" || n == "+CPBR") return phonebook(c);
+  if (n == "+CUSD") return ussd(c);
   return settings(c);
 }
 

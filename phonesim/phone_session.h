@@ -12,6 +12,8 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "command_line.h"
 #include "message_store.h"
 #include "options.h"
+#include "pdu_codec.h"
 
 namespace phonesim {
 
@@ -54,6 +57,18 @@ class PhoneSession {
   // in the receiving memory since the last look (stored by "deliver" while
   // the phone runs), as a phone announces a message from the network.
   void announceNewMessages();
+
+  // --send-delay-ms: the time the network takes for the messages the last
+  // answer accepted, owed before that answer goes out; taken once.
+  int takeNetworkDelayMs();
+
+  // --status-reports (status_reports.cc): when the next report is due, if
+  // one waits.
+  std::optional<std::chrono::steady_clock::time_point> nextReportDue() const;
+  // Between commands: each report due by `now`, as AT+CNMI's <ds> says:
+  // 1 "+CDS: <length>" and its PDU line; 2 stored in the receiving memory
+  // and announced with "+CDSI: <mem>,<index>"; 0 stored without a word.
+  void releaseDueReports(std::chrono::steady_clock::time_point now);
 
  private:
   enum class Sim { Ready, NeedPin, NeedPuk };
@@ -107,9 +122,15 @@ class PhoneSession {
   // The SIM became ready: with --sim-busy-ms its SMS service is still busy.
   void simReadyNow();
   bool simBusy() const;
+  // A submit accepted with reference `reference`: its report is queued when
+  // the submit asks for one and --status-reports is on.
+  void acceptedSubmit(const std::string& submitHex, int reference);
 
   // Handler (phonebook_commands.cc): +CPBS, +CPBR.
   Result phonebook(const Command& c);
+
+  // Handler (ussd_commands.cc): +CUSD.
+  Result ussd(const Command& c);
 
   Options options_;
   MessageStore store_;
@@ -135,12 +156,15 @@ class PhoneSession {
   std::string charset_ = "IRA";
   std::string memories_[3] = {"SM", "SM", "SM"};
   int creg_ = 0, cgreg_ = 0;
-  int cnmiMode_ = 0, cnmiMt_ = 0;
+  int cnmiMode_ = 0, cnmiMt_ = 0, cnmiDs_ = 0;
   std::string knownMemory_;     // receiving memory of the last look
   std::vector<bool> knownSlots_;  // its used slots then
   int copsFormat_ = 0;
   std::string serviceCentre_;
   std::string phonebookMemory_ = "SM";
+  int cusdMode_ = 0;
+  std::string ussdPath_;     // requests of the open USSD session, joined by ">"; empty: none
+  std::string afterFinal_;   // sent right after the final result (the network's +CUSD:)
 
   // SIM.
   Sim sim_ = Sim::Ready;
@@ -157,6 +181,17 @@ class PhoneSession {
   bool hangThisSend_ = false;
   int messageReference_ = 0;
   bool badPduDeleted_ = false;
+  int networkDelayMs_ = 0;
+
+  // Status reports waiting for their time.
+  struct PendingReport {
+    std::chrono::steady_clock::time_point due;
+    std::string recipient;
+    int reference = 0;
+    pdu::Timestamp taken;  // when the centre took the message
+  };
+  std::deque<PendingReport> reports_;
+  int reportsMade_ = 0;
 };
 
 }  // namespace phonesim

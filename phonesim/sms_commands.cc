@@ -330,6 +330,7 @@ PhoneSession::Result PhoneSession::sendFinished(const std::string& raw, bool tex
   for (const auto& p : pdus) {
     if (!store_.appendSent(p)) return cms(300);
     messageReference_ = (messageReference_ + 1) % 256;
+    acceptedSubmit(p, messageReference_);
   }
   line("+CMGS: " + std::to_string(messageReference_));
   return ok();
@@ -385,6 +386,7 @@ PhoneSession::Result PhoneSession::sendStored(const Command& c) {
   if (options_.failSend) return cms(500);
   if (!store_.appendSent(hex)) return cms(300);
   messageReference_ = (messageReference_ + 1) % 256;
+  acceptedSubmit(hex, messageReference_);
   if (slots[index - 1].stat == 2) {
     slots[index - 1].stat = 3;  // stored unsent -> stored sent
     if (!store_.save(memory, slots)) return cms(300);

@@ -43,7 +43,7 @@ PhoneSession::Result PhoneSession::basic(const Command& c) {
     charset_ = "IRA";
     for (auto& m : memories_) m = "SM";
     creg_ = cgreg_ = copsFormat_ = 0;
-    cnmiMode_ = cnmiMt_ = 0;
+    cnmiMode_ = cnmiMt_ = cnmiDs_ = 0;
     return ok();
   }
   if (n == "I") {
@@ -206,15 +206,18 @@ PhoneSession::Result PhoneSession::settings(const Command& c) {
   if (n == "+CNMI") {
     if (options_.noCnmi) return unsupported();
     if (f == Form::Test) line("+CNMI: (0-2),(0-3),(0,2),(0-2),(0,1)");
-    else if (f == Form::Read) line("+CNMI: " + std::to_string(cnmiMode_) + "," + std::to_string(cnmiMt_) + ",0,0,0");
+    else if (f == Form::Read)
+      line("+CNMI: " + std::to_string(cnmiMode_) + "," + std::to_string(cnmiMt_) + ",0," + std::to_string(cnmiDs_) + ",0");
     else if (f != Form::Set) return unsupported();
     else {
       const auto args = splitArguments(c.args);
-      int mode = 0, mt = 0;
+      int mode = 0, mt = 0, ds = 0;
       if (!args || args->empty() || !parseNumber((*args)[0], mode) || mode > 2) return unsupported();
       if (args->size() > 1 && !(*args)[1].empty() && (!parseNumber((*args)[1], mt) || mt > 3)) return unsupported();
+      if (args->size() > 3 && !(*args)[3].empty() && (!parseNumber((*args)[3], ds) || ds > 2)) return unsupported();
       cnmiMode_ = mode;
       cnmiMt_ = args->size() > 1 ? mt : 0;
+      cnmiDs_ = ds;
       noteStoredMessages();
     }
     return ok();

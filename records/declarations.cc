@@ -1,4 +1,6 @@
-// The nineteen record-file declarations. Everything about a file that the
+// The record-file declarations: the nineteen of the described system, then
+// LAPORAN_KIRIM, the delivery reports (a file of its own, so the described
+// layouts stay as they are). Everything about a file that the
 // store, the drivers, the buffers and the relation objects need comes from
 // here; nothing else in the system declares a file.
 #include <algorithm>
@@ -189,6 +191,17 @@ std::array<FileDecl, kFileCount> build() {
        sentFields("SITEMTMP"), messageKeys(), true, X, "", {toContactByPhone}},
       {FileId::EXPORT_TEXT, "EXPORT_TEXT", "EXPTXT", TXT, "", "GLO:EXPORT_TEXT", "", 2000,
        fields("EXPTXT", {{"BARIS", S, 2000}}), {}, true, X, "/QUICKSCAN=ON", {}},
+      // One record per part of a sent message that asked for a report: the
+      // SITEM:ID it was filed under, the part's reference and number, the
+      // part's status and when its report came, and the status of the whole
+      // message (the same in every record of the message), which Sent Item
+      // shows through ID_SENT.
+      {FileId::LAPORAN_KIRIM, "LAPORAN_KIRIM", "LAPKIR", RS, "data/laporan.dat", "", "LAPORAN_KIRIM", 52,
+       fields("LAPKIR", {{"ID_SENT", L, 4}, {"REFERENSI", L, 4}, {"NO_HANDPHONE", CS, 16}, {"STATUS", CS, 10},
+                         {"TANGGAL", D, 4}, {"JAM", T, 4}, {"STATUS_SMS", CS, 10}}),
+       {{"IID_SENT", {{"ID_SENT", false}}, false},
+        {"IREFERENSI", {{"REFERENSI", false}, {"NO_HANDPHONE", false}}, false}},
+       true, SH, "", {}},
   };
 
   std::array<FileDecl, kFileCount> out{};

@@ -74,4 +74,10 @@ Status fetch(FileManager& file, Key key) {
   return Status::Ok();
 }
 
+Status fetch(FileManager& file, Key key, Field field, std::int64_t value) {
+  file.buffer().blank();
+  file.buffer().setNumber(field, value);
+  return fetch(file, key);
+}
+
 }  // namespace ledra

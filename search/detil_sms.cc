@@ -55,7 +55,7 @@ QLineEdit* readOnlyEntry(QWidget* parent, const char* name, const QString& value
 class DetailWindow : public QDialog {
  public:
   DetailWindow(std::int32_t date, std::int32_t time, const std::string& number, const std::string& name,
-               const std::string& message) {
+               const std::string& message, const QString& delivery) {
     setObjectName("DETIL_SMS");
     setWindowTitle(QStringLiteral("Detil SMS"));
 
@@ -94,6 +94,14 @@ class DetailWindow : public QDialog {
     grid->addWidget(contact, 1, 2);
     grid->addWidget(textLabel, 2, 0, Qt::AlignTop);
     grid->addWidget(text, 2, 1, 1, 2);
+    QLineEdit* status = nullptr;
+    if (!delivery.isEmpty()) {
+      status = readOnlyEntry(this, "LOC:STATUS_KIRIM", delivery);
+      auto* statusLabel = new QLabel(QStringLiteral("Status : "), this);
+      statusLabel->setBuddy(status);
+      grid->addWidget(statusLabel, 3, 0);
+      grid->addWidget(status, 3, 1, 1, 2);
+    }
     grid->setColumnStretch(2, 1);
     auto* top = new QHBoxLayout;
     top->addWidget(image, 0, Qt::AlignTop);
@@ -111,7 +119,8 @@ class DetailWindow : public QDialog {
     setTabOrder(when, phone);
     setTabOrder(phone, contact);
     setTabOrder(contact, text);
-    setTabOrder(text, buttons[0]);
+    setTabOrder(text, status ? static_cast<QWidget*>(status) : buttons[0]);
+    if (status) setTabOrder(status, buttons[0]);
     buttons[0]->setFocus();
   }
 };
@@ -128,10 +137,12 @@ QString characterCountText(long long characters) {
   return framework::formatCount(characters) + QStringLiteral(" Karakter");
 }
 
-void DETIL_SMS(std::int32_t date, std::int32_t time, const std::string& phoneNumber, const std::string& message) {
+void DETIL_SMS(std::int32_t date, std::int32_t time, const std::string& phoneNumber, const std::string& message,
+               const QString& delivery) {
   framework::OpenFiles files({ledra::FileId::CONTACT});
   // Without the contact file the window still shows the message, nameless.
-  DetailWindow window(date, time, phoneNumber, files.ok() ? contactName(phoneNumber) : std::string(), message);
+  DetailWindow window(date, time, phoneNumber, files.ok() ? contactName(phoneNumber) : std::string(), message,
+                      delivery);
   framework::runModal(window, QStringLiteral("DETIL_SMS"), {.caption = {}, .helpTopic = QStringLiteral("DetilSMS.htm")});
 }
 

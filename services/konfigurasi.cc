@@ -20,6 +20,7 @@
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
 #include "fenum/windows.h"
+#include "konfigurasi_laporan.h"
 #include "konfigurasi_terima.h"
 #include "framework/commands.h"
 #include "framework/message.h"
@@ -124,6 +125,7 @@ class KonfigurasiDialog : public QDialog {
     pinPage_ = pinTab();
     sheet_->addTab(pinPage_, " PIN");
     sheet_->addTab(otherTab(), " Lain-lain");
+    sheet_->addTab(reports_ = new ReportTab, " Laporan");
     sheet_->addTab(receiving_ = new ReceivingTab, " Terima SMS");
 
     auto* buttons = new QHBoxLayout;
@@ -420,11 +422,13 @@ class KonfigurasiDialog : public QDialog {
       UPDATE_KONFIGURASI(value, *setting);
       setGlobal(*setting, value);
     }
+    reports_->save();
     receiving_->save();
     accept();
   }
 
   QTabWidget* sheet_;
+  ReportTab* reports_;
   ReceivingTab* receiving_;
   QWidget *privacyPage_, *pinPage_;
   QComboBox *port_, *baud_, *dataBits_, *parity_, *stopBits_;

@@ -80,6 +80,19 @@ std::string Phone::smsText(int i) const { return call(numberCall("getSMS_Text", 
 std::string Phone::smsSmsc(int i) const { return call(numberCall("getSMS_SMSC", i)); }
 NumericAnswer Phone::inboxClear() const { return numeric("InboxClear()"); }
 
+void Phone::setStatusReportRequest(bool on) const { call(numberCall("setStatusReportRequest", on ? 1 : 0)); }
+std::string Phone::sentReferences() const { return call("getSentReferences()"); }
+NumericAnswer Phone::statusReportRefresh() const { return numeric("StatusReportRefresh()"); }
+std::int64_t Phone::statusReportCount() const { return numeric("StatusReportCount()").value; }
+std::int64_t Phone::statusReportReference(int i) const {
+  return numeric(numberCall("getStatusReport_Reference", i)).value;
+}
+std::string Phone::statusReportPhone(int i) const { return call(numberCall("getStatusReport_Phone", i)); }
+std::int64_t Phone::statusReportStatus(int i) const { return numeric(numberCall("getStatusReport_Status", i)).value; }
+std::string Phone::statusReportTimeStampRfc(int i) const {
+  return call(numberCall("getStatusReport_TimeStampRFC", i));
+}
+
 NumericAnswer Phone::phonebookRefresh(std::string_view memory) const {
   return numeric(textCall("PhonebookRefresh", memory));
 }
@@ -106,5 +119,11 @@ PhoneIdentity Phone::identity() const {
   id.ownNumber = call("getOwnNumber()");
   return id;
 }
+
+std::string Phone::sendUssd(std::string_view request) const { return call(textCall("SendUSSD", request)); }
+
+bool Phone::ussdSessionOpen() const { return numeric("getUSSDSessionOpen()").value == 1; }
+
+void Phone::cancelUssd() const { call("CancelUSSD()"); }
 
 }  // namespace tirva

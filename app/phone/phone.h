@@ -131,6 +131,25 @@ class Phone {
 
   PhoneIdentity identity() const;
 
+  // USSD ("Cek Pulsa"): the network's answer to a code or a menu reply, ""
+  // when none came (lastError() says why); the session stays open while
+  // the network waits for a reply; cancelUssd() ends it (AT+CUSD=2).
+  std::string sendUssd(std::string_view request) const;  // SendUSSD("request")
+  bool ussdSessionOpen() const;                           // getUSSDSessionOpen()
+  void cancelUssd() const;                                // CancelUSSD()
+  // Delivery reports (delivery_reports.h): asking for them, the references
+  // of the parts the last sendSms sent ("12,13,14"), and the reports that
+  // came, refreshed (0 when it failed) then 1..statusReportCount(); a
+  // report's status is 0 delivered, 1 still pending, 2 failed.
+  void setStatusReportRequest(bool on) const;         // setStatusReportRequest(1|0)
+  std::string sentReferences() const;                 // getSentReferences()
+  NumericAnswer statusReportRefresh() const;          // StatusReportRefresh()
+  std::int64_t statusReportCount() const;             // StatusReportCount()
+  std::int64_t statusReportReference(int i) const;    // getStatusReport_Reference(i)
+  std::string statusReportPhone(int i) const;         // getStatusReport_Phone(i)
+  std::int64_t statusReportStatus(int i) const;       // getStatusReport_Status(i)
+  std::string statusReportTimeStampRfc(int i) const;  // getStatusReport_TimeStampRFC(i)
+
  private:
   NumericAnswer numeric(const std::string& callText) const;
 

@@ -83,6 +83,13 @@ inline constexpr Setting ESCMIN{"ESCMIN", CheckBox, "T", &glo::ESCMINIMIZE, true
 inline constexpr Setting HPSSMSINBX{"HPSSMSINBX", CheckBoxEmptyOff, "", &glo::HAPUS_INBOX_HP_SINKRON, true};
 // The SIM's PIN; empty when the SIM asks for none.
 inline constexpr Setting SIMPIN{"SIMPIN", Text, "", &glo::SIM_PIN, true};
+// The USSD code the window "Cek Pulsa" offers (the last one sent).
+inline constexpr Setting KODEPULSA{"KODEPULSA", Text, "*888#", std::monostate{}, false};
+// Delivery reports: "Y" asks the network for a report of every SMS sent
+// (operators may charge for them, so off on a first start). Read when a send
+// starts and by the window's report look; a key missing from an older
+// "config.dat" reads as off.
+inline constexpr Setting LAPORANKIRIM{"LAPORANKIRIM", CheckBox, "T", {}, false};
 // Receiving on its own while the main window is idle: on unless "T"; the
 // seconds between two looks at a phone that does not announce new messages
 // (0: never); the minutes between two automatic resends of the Outbox
@@ -100,14 +107,14 @@ inline constexpr Setting ARSIPDBSMS{"ARSIPDBSMS", CheckBox, "T", {}, false};
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 24> kSettings = {
+inline constexpr std::array<const Setting*, 26> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
-    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::TERIMAOTOMATIS,
-    &settings::INTERVALTERIMA, &settings::KIRIMULANGOUTBOX, &settings::NADATERIMA,
-    &settings::ARSIPDBSMS,
+    &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::KODEPULSA,
+    &settings::LAPORANKIRIM, &settings::TERIMAOTOMATIS, &settings::INTERVALTERIMA, &settings::KIRIMULANGOUTBOX,
+    &settings::NADATERIMA, &settings::ARSIPDBSMS,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and

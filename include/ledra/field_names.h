@@ -96,4 +96,9 @@ namespace EXPTXT {
 inline constexpr Field BARIS{0};
 }  // namespace EXPTXT
 
+namespace LAPKIR {
+inline constexpr Field ID_SENT{0}, REFERENSI{1}, NO_HANDPHONE{2}, STATUS{3}, TANGGAL{4}, JAM{5}, STATUS_SMS{6};
+inline constexpr Key IID_SENT{0}, IREFERENSI{1};
+}  // namespace LAPKIR
+
 }  // namespace ledra

@@ -16,8 +16,9 @@
 
 namespace ledra {
 
-// The nineteen declarations in declaration order (the order the per-thread
-// access and relation objects are created and destroyed in).
+// The declarations in declaration order (the order the per-thread access
+// and relation objects are created and destroyed in): the nineteen of the
+// described system, then the files of our own additions.
 enum class FileId : int {
   CONTACT,
   CONTACT_CSV,
@@ -38,8 +39,9 @@ enum class FileId : int {
   OUTBOX,
   SENT_ITEM_TMP,
   EXPORT_TEXT,
+  LAPORAN_KIRIM,  // delivery reports of sent messages, one record per part
 };
-inline constexpr int kFileCount = 19;
+inline constexpr int kFileCount = 20;
 
 enum class FieldType : std::uint8_t {
   Long,     // signed 32-bit

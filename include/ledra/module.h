@@ -18,7 +18,7 @@ class IniFile;
 // LEDRA:INIT: starts the module once; later calls do nothing. A given error
 // object becomes GlobalErrors and a given INI object the current one (nullptr
 // keeps the module's own); GlobalErrors is then handed to the calling
-// thread's nineteen access objects.
+// thread's access objects (one per declaration).
 void init(ErrorClass* errors, IniFile* ini);
 // LEDRA:KILL: marks the module stopped, once. Files and objects stay as they are.
 void kill();

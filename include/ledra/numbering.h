@@ -34,4 +34,9 @@ std::optional<std::int64_t> nextStorageNumber(FileManager& file, Field numberFie
 // what was searched for.
 [[nodiscard]] Status fetch(FileManager& file, Key key);
 
+// The same for a key on one number field: blanks the buffer, sets `field`
+// to `value` and fetches through `key` (CON:PRIMARYKEY by CON:NO,
+// GRPKONT:IKODE_GRUP by GRPKONT:KODE_GRUP, ...).
+[[nodiscard]] Status fetch(FileManager& file, Key key, Field field, std::int64_t value);
+
 }  // namespace ledra

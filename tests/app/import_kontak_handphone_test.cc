@@ -10,7 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "app_test_support.h"
+#include "phone_window_fixture.h"
 #include "framework/help.h"
 #include "ledra/errors.h"
 #include "ledra/globals.h"
@@ -28,67 +28,15 @@ namespace glo = ledra::glo;
 using ledra::FileId;
 namespace CON = ledra::CON;
 
-// The main window's seam, as far as the phone test and the import use it.
-class QuietUi : public tirva::WindowUi {
- public:
-  std::vector<std::string> messages;
-  int message(const std::string& text, framework::Icon, const std::string&, int) override {
-    messages.push_back(text);
-    return 1;
-  }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void writeLog(const std::string&) override {}
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
-  void pause(int) override {}
-  std::string componentLogFolder() override { return folder; }
-  std::string initCallText() override { return "initSMS(\"a\",\"b\",\"c\")"; }
-  std::string connectionCallText() override {
-    return "Modem_Connection(\"" + glo::MODEM_PORT.value() + "\",115200, \"N\", 8, \"1\")";
-  }
-  std::string folder;
-};
-
 // name, number
 using Contact = std::pair<std::string, std::string>;
 
-class ImportKontakHandphoneTest : public ::testing::Test {
+class ImportKontakHandphoneTest : public apptest::PhoneWindowFixture {
  protected:
+  ImportKontakHandphoneTest() : PhoneWindowFixture("import-hp") {}
   void SetUp() override {
-    testsupport::ensureApp();
-    apptest::startDataModuleOnce();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(home_.path());
+    PhoneWindowFixture::SetUp();
     std::filesystem::create_directories("data");
-    phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName("import-hp-"));
-    apptest::writePortTable("Tirva.INI", phone_->link());
-    ui_.folder = home_ / "state";
-    glo::MODEM_PORT = "COM1";
-    glo::SIM_PIN = "";
-    glo::AKTIFITAS = 0;
-  }
-  void TearDown() override {
-    connection_.reset();
-    phone_.reset();
-    std::filesystem::current_path(old_);
-  }
-
-  void startPhone(const std::vector<std::string>& switches = {}) {
-    ASSERT_TRUE(phone_->start(switches));
-    connection_ = std::make_unique<tirva::PhoneConnection>(ui_, [] {
-      auto object = automation::create("SMS_Project.SMS");
-      smsmodem::Timeouts t;
-      t.commandMs = 2000;
-      t.listingMs = 3000;
-      static_cast<smsmodem::SmsObject&>(*object).modem().setTimeouts(t);
-      return object;
-    });
-    ASSERT_TRUE(connection_->InitPhone()) << (ui_.messages.empty() ? "" : ui_.messages.back());
   }
   void book(const std::string& memory, const std::string& lines) {
     testsupport::writeFile((phone_->state() / ("PB_" + memory + ".txt")).string(), lines);
@@ -116,12 +64,6 @@ class ImportKontakHandphoneTest : public ::testing::Test {
     tirva::Import_Kontak_Handphone(*connection_);
     testsupport::expectNoModalLeft();
   }
-
-  testsupport::TempDir home_{"tirva-import-hp"};
-  std::filesystem::path old_;
-  std::unique_ptr<testing_modem::PhoneSim> phone_;
-  QuietUi ui_;
-  std::unique_ptr<tirva::PhoneConnection> connection_;
 };
 
 TEST_F(ImportKontakHandphoneTest, TheDialogItsTextsAndHelp) {

@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 
 #include "app_test_support.h"
@@ -235,6 +237,10 @@ TEST_F(PhoneConnectionTest, APortHeldByAnotherProgramIsNamedInTheWarning) {
       << c.lastErrorDescription();
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_NE(ui_.messages[0].text.find("another program"), std::string::npos);
+  // Said in Indonesian too, with the holder (here this very process).
+  const std::string busy = "\nPort sedang dipakai program lain (proses " + std::to_string(::getpid()) +
+                           "). Tutup program itu, lalu cek koneksi lagi.";
+  EXPECT_TRUE(ui_.messages[0].text.ends_with(busy)) << ui_.messages[0].text;
 }
 
 TEST_F(PhoneConnectionTest, ComponentLogIsTrimmedAbove100Rows) {
@@ -351,8 +357,54 @@ TEST_F(PhoneConnectionTest, TheIdleProbeNoticesAVanishedPhone) {
   for (int i = 0; i < 5; ++i) c.ConnectionWatch();
   EXPECT_EQ(ui_.prompts.back(), "Tidak terhubung dengan handphone.");
   EXPECT_EQ(glo::ISCONNECTED, 0);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"SetCommand(\"AT\")", "Disconnect()"}));
-  EXPECT_TRUE(ui_.messages.empty());  // the probe only changes the prompt
+  EXPECT_EQ(calls_, (std::vector<std::string>{"SetCommand(\"AT\")", "getErrorcode()", "Disconnect()"}));
+  EXPECT_TRUE(ui_.messages.empty());  // the probe only changes the prompt and the status line
+  EXPECT_EQ(ui_.statuses.back(), tirva::kPhoneUnplugged);
+}
+
+// Unplugged and plugged back: the virtual phone's link goes away with its
+// terminal, then the same link comes back. The probes wait for it, connect
+// again without a restart, and the message that waited on the phone is read
+// once.
+TEST_F(PhoneConnectionTest, AnUnpluggedPhoneIsConnectedAgainWhenItIsBack) {
+  ASSERT_TRUE(phone_->start());
+  PhoneConnection& c = makeConnection();
+  ASSERT_TRUE(c.InitPhone());
+  ASSERT_TRUE(phone_->deliver("+6281234567", "dibaca sekali saja"));
+
+  phone_->stop();
+  ASSERT_FALSE(std::filesystem::exists(phone_->link()));
+  for (int i = 0; i < 5; ++i) c.ConnectionWatch();
+  EXPECT_EQ(glo::ISCONNECTED, 0);
+  EXPECT_EQ(ui_.statuses.back(), tirva::kPhoneUnplugged);
+  EXPECT_EQ(ui_.prompts.back(), "Tidak terhubung dengan handphone.");
+
+  // Still gone: each probe tries and fails at once, without a message.
+  calls_.clear();
+  for (int i = 0; i < 10; ++i) c.ConnectionWatch();
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "Connect()"), 2);
+  EXPECT_EQ(glo::ISCONNECTED, 0);
+  EXPECT_TRUE(ui_.messages.empty());
+
+  ASSERT_TRUE(phone_->start());  // the same link again, the same SIM
+  for (int i = 0; i < 5; ++i) c.ConnectionWatch();
+  EXPECT_EQ(glo::ISCONNECTED, 1);
+  EXPECT_EQ(ui_.prompts.back(), "Koneksi dengan handphone OK!");
+  EXPECT_EQ(ui_.statuses.back(), tirva::kPhoneBack);
+  EXPECT_TRUE(c.IsPhoneConnected());
+
+  ASSERT_EQ(c.call("InboxRefresh(2)"), "1");
+  ASSERT_EQ(c.call("InboxCount()"), "1");
+  EXPECT_EQ(c.call("getSMS_Text(1)"), "dibaca sekali saja");
+  ASSERT_EQ(c.call("InboxClear()"), "1");
+  ASSERT_EQ(c.call("InboxRefresh(2)"), "1");
+  EXPECT_EQ(c.call("InboxCount()"), "0");
+
+  // The normal probe again.
+  calls_.clear();
+  for (int i = 0; i < 5; ++i) c.ConnectionWatch();
+  EXPECT_EQ(calls_, (std::vector<std::string>{"SetCommand(\"AT\")"}));
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(PhoneConnectionTest, ReadPhoneInfoFillsTheGlobals) {

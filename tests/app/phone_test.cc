@@ -58,6 +58,15 @@ TEST(Phone, EachCallHasItsExactText) {
       {"send, text trimmed and quoted", [](const Phone& p) { (void)p.sendSms(" 0812 ", "  a \"b\"\n ", false); },
        "SendSMS(\"0812\", \"a \"\"b\"\"\",0)"},
       {"send flash", [](const Phone& p) { (void)p.sendSms("0812", "halo", true); }, "SendSMS(\"0812\", \"halo\",1)"},
+      {"reports asked", [](const Phone& p) { p.setStatusReportRequest(true); }, "setStatusReportRequest(1)"},
+      {"reports not asked", [](const Phone& p) { p.setStatusReportRequest(false); }, "setStatusReportRequest(0)"},
+      {"sent references", [](const Phone& p) { (void)p.sentReferences(); }, "getSentReferences()"},
+      {"report refresh", [](const Phone& p) { (void)p.statusReportRefresh(); }, "StatusReportRefresh()"},
+      {"report count", [](const Phone& p) { (void)p.statusReportCount(); }, "StatusReportCount()"},
+      {"report reference", [](const Phone& p) { (void)p.statusReportReference(2); }, "getStatusReport_Reference(2)"},
+      {"report number", [](const Phone& p) { (void)p.statusReportPhone(2); }, "getStatusReport_Phone(2)"},
+      {"report status", [](const Phone& p) { (void)p.statusReportStatus(2); }, "getStatusReport_Status(2)"},
+      {"report time", [](const Phone& p) { (void)p.statusReportTimeStampRfc(2); }, "getStatusReport_TimeStampRFC(2)"},
       {"raw", [](const Phone& p) { (void)p.call("getModel()"); }, "getModel()"},
   };
   for (const CallCase& c : cases) {

@@ -53,13 +53,7 @@ class SendCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ensureApp();
-    apptest::writePortTable("Tirva.INI", phone_.link());
-    for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
-             {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"},
-             {"STOPBITS", "1"}, {"EMPTYINBOX", "T"}, {"EMPTYSENT", "T"}, {"EMPTYDRAFT", "T"},
-             {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}})
-      fenum::UPDATE_KONFIGURASI(value, key);
-    glo::PROTEKSIPASSWORD = "T";
+    sendtest::windowSettings(phone_.link());
     std::filesystem::create_directories("state");
     environment_ = std::make_unique<testsupport::EnvVar>("XDG_STATE_HOME", (folder_.path() / "state").string());
     addContact(1, "Ani", "+6281100001");

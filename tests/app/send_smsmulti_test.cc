@@ -6,10 +6,8 @@
 #include "send_smsmulti.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -29,6 +27,7 @@
 #include "recipients.h"
 #include "send_test_support.h"
 #include "support/contact_records.h"
+#include "support/disk_full.h"
 #include "support/gui.h"
 
 namespace {
@@ -352,29 +351,23 @@ TEST_F(ComposerTest, AFailedDraftWriteKeepsTheComposerOpenWithItsText) {
     ASSERT_TRUE(tirva::saveDraft(0, "Lama", {"0800", "0801"}).status.ok());
   }
   framework::ScriptedAnswers answers;
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const sighandler_t oldSignal = signal(SIGXFSZ, SIG_IGN);
-  runWhenModal([&old](QWidget* w) {
+  runWhenModal([](QWidget* w) {
     typeInto(w, "LOC:PESAN_SMS", "Jangan hilang");
     child<QCheckBox>(w, "LOC:OPTDRAFT")->setChecked(true);
     // The composer's draft files in use (they open at their first use).
     long n = 0;
     ASSERT_TRUE(ledra::access(FileId::DRAFT).count(n).ok());
     ASSERT_TRUE(ledra::access(FileId::DRAFT_MULTI).count(n).ok());
-    // A full disk: no file may grow, so the draft cannot be written.
-    rlimit none = old;
-    none.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-    pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    {
+      testsupport::DiskFull full;  // the draft cannot be written
+      pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
+    }
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(child<QPlainTextEdit>(w, "LOC:PESAN_SMS")->toPlainText(), "Jangan hilang");
     // With room again, the same window writes it.
     pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
   });
   EXPECT_FALSE(tirva::Send_SMSMulti("", "0812").has_value());
-  signal(SIGXFSZ, oldSignal);
   std::vector<QString> shown;
   for (const framework::MessageRequest& m : answers.shown()) shown.push_back(m.text);
   ASSERT_FALSE(shown.empty());

@@ -147,7 +147,7 @@ inline std::vector<Filed> records(ledra::FileId id) {
 }
 
 // A program folder as the working directory: data/, config.dat with the
-// sound switches; the recipient list and message globals emptied.
+// sound switches.
 class ProgramFolder {
  public:
   explicit ProgramFolder(const char* soundOk = "Y", const char* soundFailed = "Y") {
@@ -173,6 +173,21 @@ class ProgramFolder {
   testsupport::TempDir home_{"tirva-send"};
   std::filesystem::path old_;
 };
+
+// The settings a main-window test runs with: COM1 on `link` (Tirva.INI),
+// the line settings of the virtual phone, no folder emptied at exit, no
+// lock; then `more` ({key, value}).
+inline void windowSettings(const std::string& link,
+                           const std::vector<std::pair<const char*, const char*>>& more = {}) {
+  apptest::writePortTable("Tirva.INI", link);
+  std::vector<std::pair<const char*, const char*>> all = {
+      {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"},
+      {"STOPBITS", "1"}, {"EMPTYINBOX", "T"}, {"EMPTYSENT", "T"}, {"EMPTYDRAFT", "T"},
+      {"EMPTYTRASH", "T"}, {"WARNEMPTY", "T"}, {"ESCMIN", "T"}};
+  all.insert(all.end(), more.begin(), more.end());
+  for (auto [key, value] : all) fenum::UPDATE_KONFIGURASI(value, key);
+  ledra::glo::PROTEKSIPASSWORD = "T";
+}
 
 // Presses a window key once `w` is the active window again (a dialog that
 // just closed hands the activation back asynchronously, and window keys

@@ -38,6 +38,7 @@
 #include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
 #include "support/contact_records.h"
+#include "support/disk_full.h"
 #include "support/env_var.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
@@ -302,6 +303,7 @@ TEST_F(WindowTest, MenuItemsTheirKeysAndOrder) {
       {"PROGRAMCATATANVERSI", "Catatan Versi", {}},
       {"PROGRAM_WEBSITE", "Website", {}},
       {"BANTUANINFOHANDPHONE", "Informasi Handphone", {}},
+      {"PROGRAMCEKPULSA", "Cek Pulsa", {}},
       {"BANTUANTENTANGPROGRAM", "Tentang Program", {}},
       {"PROGRAMKONTRIBUSIBALIK", "Kontribusi Balik", {}},
       {"PROGRAMLOGPROGRAM", "Log Program", {}},
@@ -336,7 +338,8 @@ TEST_F(WindowTest, ListsShowTheirColumnsOrdersAndContactNames) {
   const Columns columns[] = {
       {Tab::Contact, {"Nama", "No. Handphone", "Grup", "Alamat", "tipe", "no"}, {4, 5}},
       {Tab::Inbox, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan", "SMSC", "td"}, {7}},
-      {Tab::SentItem, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan", "Referensi"}, {6}},
+      // "Status" (delivery reports) is out of sight while reports are not asked for.
+      {Tab::SentItem, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan", "Referensi", "Status"}, {6, 7}},
       {Tab::Draft, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan"}, {}},
       {Tab::Trash, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan"}, {}},
       {Tab::Outbox, {"Index", "Tanggal", "Jam", "No. Handphone", "Kontak", "Pesan"}, {}},
@@ -660,6 +663,29 @@ TEST_F(WindowTest, CheckConnectionInfoOpensThePhoneInformation) {
   EXPECT_EQ(glo::MODEM_MODEL, "Virtual Phone");
 }
 
+// "Program -> Cek Pulsa" on the window's own phone connection: Enter sends
+// the offered code and the network's balance text is shown.
+TEST_F(WindowTest, CekPulsaFromTheProgramMenuShowsTheBalance) {
+  Messages messages;
+  ASSERT_TRUE(phone_->start());
+  openWindow();
+  QString title, shown;
+  testsupport::runWhenModal(
+      [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        testsupport::pressKey(dialog, Qt::Key_Return);
+        if (auto* text = dialog->findChild<QPlainTextEdit*>("JAWABAN")) shown = text->toPlainText();
+        testsupport::pressKey(dialog, Qt::Key_Escape);
+      },
+      15000);
+  action("PROGRAMCEKPULSA")->trigger();
+  testsupport::expectNoModalLeft();
+  EXPECT_EQ(title, "Cek Pulsa");
+  EXPECT_EQ(shown, "Sisa pulsa Anda Rp 25.000. Aktif s.d. 31-12-2026. Info paket: *123#");
+  EXPECT_NE(std::find(calls_.begin(), calls_.end(), "SendUSSD(\"*888#\")"), calls_.end());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(WindowTest, LockNowWithTheLockOff) {
   Messages messages;
   openWindow();
@@ -759,6 +785,29 @@ TEST_F(WindowTest, DeleteContactAsksAndRereadsTheContact) {
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].text, "Data kontak tidak ditemukan.");
   EXPECT_EQ(recordCount(FileId::CONTACT), 1);
+}
+
+TEST_F(WindowTest, ADeleteTheDiskRefusesIsReportedAndTheContactStays) {
+  Messages messages;
+  addContact(1, "Ani", "+6281111");
+  addContact(2, "Budi", "+6282222");
+  openWindow();
+  messages.shown.clear();
+  window_->list(Tab::Contact)->selectRow(0);
+  auto* hapus = find<QPushButton>("HAPUS_KONTAK");
+  hapus->setFocus();
+  messages.answers = {1};  // "&Ya"
+  {
+    testsupport::DiskFull full;  // the delete cannot be written
+    QTest::keyClick(hapus, Qt::Key_Space);
+  }
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].text, "Hapus kontak Ani ?");
+  EXPECT_EQ(messages.shown[1].icon, framework::Icon::Warning);
+  EXPECT_NE(messages.shown[1].text, "Data kontak tidak ditemukan.");
+  EXPECT_EQ(recordCount(FileId::CONTACT), 2);
+  EXPECT_EQ(window_->countText(Tab::Contact), "2");
+  EXPECT_EQ(cell(Tab::Contact, 0, 0), "Ani");
 }
 
 TEST_F(WindowTest, TheSmsButtonShowsTheContactsSmsAndRemovesTheCopies) {

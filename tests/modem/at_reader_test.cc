@@ -46,7 +46,7 @@ const Transcript kTranscripts[] = {
     {"wrong PIN", "AT+CPIN=\"0000\"", "\r\n+CME ERROR: 16\r\n", Final::CmeError, 16, {}, {}},
     {"no blank after the colon", "AT+CPIN?", "\r\n+CME ERROR:10\r\n", Final::CmeError, 10, {}, {}},
     {"+CME ERROR without a number", "AT+CPIN?", "\r\n+CME ERROR:\r\n", Final::CmeError, -1, {}, {}},
-    {"CMEE=2 text", "AT+CPIN?", "\r\n+CME ERROR: SIM not inserted\r\n", Final::CmeError, -1, {}, {}},
+    {"CMEE=2 text", "AT+CPIN?", "\r\n+CME ERROR: SIM not inserted\r\n", Final::CmeError, 10, {}, {}},
     {"send refused", "AT+CMGS=24", "\r\n+CMS ERROR: 500\r\n", Final::CmsError, 500, {}, {}},
     {"plain ERROR", "AT+CBC", "\r\nERROR\r\n", Final::Error, -1, {}, {}},
     {"ZTE, unknown command", "AT^FOO", "\r\nCOMMAND NOT SUPPORT\r\n", Final::NotSupported, -1, {}, {}},

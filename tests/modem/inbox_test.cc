@@ -151,3 +151,105 @@ TEST(Assembly, FlashMessagesAreMarked) {
 
 }  // namespace
 }  // namespace smsmodem
+
+namespace smsmodem {
+namespace {
+
+// Published multi-part 8-bit messages, as phones list them.
+// An MMS notification (m-notification-ind) in two parts, 16-bit reference,
+// DCS 0x04: 127 + 55 octets of WAP push after the headers.
+const char* kMmsNotification[] = {
+    "0791447758100650400E80885810000000810004016082415464408C0C08049F8E020105040B8423F00106226170706C69"
+    "636174696F6E2F766E642E7761702E6D6D732D6D65737361676500AF848C82984E4F4B3543694B636F544D595347344D42"
+    "53774141734B7631344655484141414141414141008D908919802B3434373738353334323734392F545950453D504C4D4E"
+    "008A808E0274008805810301194083687474703A2F",
+    "0791447758100650440E8088581000000081000401608241547440440C08049F8E020205040B8423F02F70726F6D6D732F"
+    "736572766C6574732F4E4F4B3543694B636F544D595347344D4253774141734B763134465548414141414141414100",
+};
+// A WAP service indication in two parts, 8-bit reference, DCS 0xF5 (the
+// 1111 group, 8-bit, class 1): 128 + 48 octets.
+const char* kServiceIndication[] = {
+    "0791947122725014440C8500947122921105F5112042519582408C0B05040B8423F0000396020101060B03AE81EAC3958D"
+    "01A2B48403056A0A20566F6461666F6E650045C60C037761702E6D65696E63616C6C79612E64652F000801035A756D206B"
+    "6F7374656E6C6F73656E20506F7274616C20224D65696E0083000322202D2065696E66616368206175662064656E20666F"
+    "6C67656E64656E204C696E6B206B6C69636B656E",
+    "0791947122725014440C8500947122921105F5112042519592403C0B05040B8423F00003960202206F6465722064696520"
+    "536569746520646972656B7420617566727566656E2E2049687200830003205465616D000101",
+};
+
+std::vector<ListedPdu> listed(std::initializer_list<std::pair<int, std::string>> entries) {
+  std::vector<std::string> lines;
+  for (const auto& [index, pdu] : entries) {
+    lines.push_back(header(index, 0, pdu));
+    lines.push_back(pdu);
+  }
+  return parseCmglPdu(lines).entries;
+}
+
+TEST(DataMessages, AreStoredAsAReadableLineWithTheirLength) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"MMS notification", {kMmsNotification[0], kMmsNotification[1]}, "[Pesan data 182 byte]"},
+      {"MMS notification, parts listed backwards", {kMmsNotification[1], kMmsNotification[0]},
+       "[Pesan data 182 byte]"},
+      {"WAP service indication", {kServiceIndication[0], kServiceIndication[1]}, "[Pesan data 176 byte]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    int index = 1;
+    for (const std::string& p : c.parts) {
+      lines.push_back(header(index++, 0, p));
+      lines.push_back(p);
+    }
+    const Assembly a = assembleInbox(parseCmglPdu(lines).entries);
+    ASSERT_EQ(a.messages.size(), 1u);
+    EXPECT_EQ(a.messages[0].text, c.text);
+    EXPECT_EQ(a.messages[0].indices, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(a.incompleteIndices.empty());
+  }
+}
+
+// Every data coding scheme of the 8-bit alphabet, whatever its group:
+// general (with and without class), auto-deletion, compressed, 1111.
+TEST(DataMessages, EveryEightBitCodingIsData) {
+  const std::vector<std::uint8_t> bytes = {0xC3, 0xA9, 0x00, 0xFF, 0x41, 0x80};
+  const auto made = pdu::encodeDeliverData("+6281234567", bytes);
+  ASSERT_EQ(made.size(), 1u);
+  const std::string& hex = made[0].hex;
+  // The DCS octet: after the service centre, the first octet, the
+  // originator (digit count, type, digits) and the PID.
+  const std::size_t smsc = std::stoul(hex.substr(0, 2), nullptr, 16);
+  const std::size_t originatorAt = (1 + smsc + 1) * 2;
+  const std::size_t digits = std::stoul(hex.substr(originatorAt, 2), nullptr, 16);
+  const std::size_t dcsAt = originatorAt + 4 + (digits + 1) / 2 * 2 + 2;
+  ASSERT_EQ(hex.substr(dcsAt, 2), "04");
+  for (const char* dcs : {"04", "14", "15", "16", "17", "44", "54", "24", "F4", "F5", "F6", "F7"}) {
+    SCOPED_TRACE(dcs);
+    std::string pdu = hex;
+    pdu.replace(dcsAt, 2, dcs);
+    const Assembly a = assembleInbox(listed({{1, pdu}}));
+    ASSERT_EQ(a.messages.size(), 1u);
+    EXPECT_EQ(a.messages[0].text, "[Pesan data 6 byte]");
+  }
+}
+
+// A status report listed among received messages (some phones file them
+// in the message memory) is never taken for an SMS; the messages beside it
+// are delivered.
+TEST(DataMessages, StatusReportsInAListingAreNoMessages) {
+  // TPDU of a status report: first octet 0x06 (type 10), reference 0,
+  // recipient "1234", two time stamps, status 0 (received).
+  const std::string report = "00" "06000480214311302241520463113022415204630" "0";
+  const Assembly a = assembleInbox(listed({{1, report}, {2, kTest2}, {3, report}}));
+  ASSERT_EQ(a.messages.size(), 1u);
+  EXPECT_EQ(a.messages[0].indices, (std::vector<int>{2}));
+  EXPECT_EQ(a.skipped.size(), 2u);
+}
+
+}  // namespace
+}  // namespace smsmodem

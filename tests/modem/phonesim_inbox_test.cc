@@ -6,41 +6,13 @@
 
 #include <fstream>
 
-#include "modem/automation.h"
+#include "component_on_phonesim.h"
 #include "pdu_codec.h"
-#include "phonesim_process.h"
-#include "sms_object.h"
 
 namespace {
 
-using testing_modem::PhoneSim;
-
-class PhoneSimInbox : public ::testing::Test {
+class PhoneSimInbox : public testing_modem::ComponentOnPhoneSim {
  protected:
-  void SetUp() override {
-    phone_ = std::make_unique<PhoneSim>(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    object_ = automation::create("SMS_Project.SMS");
-    smsmodem::Timeouts t;
-    t.commandMs = 3000;
-    t.listingMs = 10000;
-    static_cast<smsmodem::SmsObject&>(*object_).modem().setTimeouts(t);
-  }
-  void TearDown() override {
-    call("killSMS()");
-    object_.reset();
-    phone_.reset();
-  }
-  void connect(const std::vector<std::string>& switches = {}, const std::string& pin = {}) {
-    ASSERT_TRUE(phone_->start(switches));
-    ASSERT_EQ(call("Modem_Connection(\"" + phone_->link() + "\",115200, \"N\", 8, \"1\")"), "1");
-    if (pin.empty()) {
-      call("Set_DisableCheckPIN(1)");
-    } else {
-      call("Set_DisableCheckPIN(0)");
-      call("Set_SIMPIN(\"" + pin + "\")");
-    }
-    ASSERT_EQ(call("Connect()"), "1") << describe();
-  }
   // Replaces the SIM memory by these "<stat> <PDU>" lines.
   void simHolds(const std::vector<std::pair<int, pdu::Pdu>>& slots) {
     std::ofstream sm(phone_->state() / "SM.txt", std::ios::trunc);
@@ -50,11 +22,6 @@ class PhoneSimInbox : public ::testing::Test {
     std::ofstream sm(phone_->state() / "SM.txt", std::ios::app);
     sm << stat << " " << p.hex << "\n";
   }
-  std::string call(const std::string& text) { return object_->call(text); }
-  std::string describe() { return call("getErrorDescription()"); }
-
-  std::unique_ptr<PhoneSim> phone_;
-  std::unique_ptr<automation::Object> object_;
 };
 
 std::vector<pdu::Pdu> longMessage(char letter, int minute, int reference = 42) {
@@ -121,6 +88,34 @@ TEST_F(PhoneSimInbox, CompletingPartsBringNoMessageOfTheOtherKind) {
   EXPECT_EQ(call("getSMS_Text(1)"), std::string(200, 'm'));
 }
 
+// An MMS notification (two 8-bit parts, as an operator sends it), a status
+// report filed in the SIM memory, and a text: the notification is one
+// readable data message, the report no message at all.
+TEST_F(PhoneSimInbox, DataMessagesAreReadableAndStatusReportsAreNoMessages) {
+  {
+    std::ofstream sm(phone_->state() / "SM.txt", std::ios::trunc);
+    sm << "0 0791447758100650400E80885810000000810004016082415464408C0C08049F8E020105040B8423F0010622617070"
+          "6C69636174696F6E2F766E642E7761702E6D6D732D6D65737361676500AF848C82984E4F4B3543694B636F544D5953"
+          "47344D4253774141734B7631344655484141414141414141008D908919802B3434373738353334323734392F545950"
+          "453D504C4D4E008A808E0274008805810301194083687474703A2F\n";
+    sm << "1 00060004802143113022415204631130224152046300\n";
+    sm << "0 0791447758100650440E8088581000000081000401608241547440440C08049F8E020205040B8423F02F70726F6D"
+          "6D732F736572766C6574732F4E4F4B3543694B636F544D595347344D4253774141734B7631344655484141414141"
+          "41414100\n";
+  }
+  ASSERT_TRUE(phone_->deliver("+6281", "teks biasa"));
+  connect();
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "2");
+  EXPECT_EQ(call("getSMS_Text(1)"), "[Pesan data 182 byte]");
+  EXPECT_EQ(call("getSMS_Text(2)"), "teks biasa");
+  ASSERT_EQ(call("InboxClear()"), "1") << describe();
+  // The report stays on the phone; nothing else does.
+  const auto left = phone_->fileLines("SM.txt");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("1 0006", 0), 0u);
+}
+
 TEST_F(PhoneSimInbox, SimBusyAfterThePinIsWaitedOutWithinTheDelayAfterPin) {
   ASSERT_TRUE(phone_->deliver("+6281", "after the PIN"));
   call("Set_DelayAfterPIN(8000)");
@@ -129,6 +124,38 @@ TEST_F(PhoneSimInbox, SimBusyAfterThePinIsWaitedOutWithinTheDelayAfterPin) {
   ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
   ASSERT_EQ(call("InboxCount()"), "1");
   EXPECT_EQ(call("getSMS_Text(1)"), "after the PIN");
+}
+
+// A phone that answers "+CME ERROR: SIM busy" as text (even to SMS
+// commands) after its PIN: the same wait as for the numbers.
+TEST_F(PhoneSimInbox, SimBusyAnsweredAsTextIsWaitedOut) {
+  ASSERT_TRUE(phone_->deliver("+6281", "after the PIN"));
+  call("Set_DelayAfterPIN(8000)");
+  connect({"--pin", "2468", "--sim-busy-ms", "1500", "--cme-text"}, "2468");
+  EXPECT_EQ(call("setMessageMemory(\"SM\")"), "1") << describe();
+  ASSERT_EQ(call("InboxRefresh(2)"), "1") << describe();
+  ASSERT_EQ(call("InboxCount()"), "1");
+  EXPECT_EQ(call("getSMS_Text(1)"), "after the PIN");
+}
+
+TEST_F(PhoneSimInbox, SimBusyAsTextLongerThanTheDelayAfterPinIsReportedWithItsNumber) {
+  call("Set_DelayAfterPIN(300)");
+  connect({"--pin", "2468", "--sim-busy-ms", "20000", "--cme-text"}, "2468");
+  EXPECT_EQ(call("setMessageMemory(\"SM\")"), "0");
+  EXPECT_EQ(call("getErrorcode()"), "14");
+  EXPECT_EQ(call("InboxRefresh(2)"), "0");
+  EXPECT_EQ(call("getErrorcode()"), "14");
+  EXPECT_EQ(describe(), "+CME ERROR: 14 (SIM busy)");
+  EXPECT_EQ(call("isConnected()"), "1");
+}
+
+// Errors as text everywhere: each failure names the phone's number.
+TEST_F(PhoneSimInbox, ErrorsAsTextKeepTheirNumbers) {
+  connect({"--cme-text"});
+  EXPECT_EQ(call("SetCommand(\"AT+CPBS=\"\"XX\"\"\")"), "+CME ERROR: operation not supported");
+  EXPECT_EQ(call("getErrorcode()"), "4");
+  EXPECT_EQ(call("SetCommand(\"AT+CMGR=499\")"), "+CMS ERROR: invalid memory index");
+  EXPECT_EQ(call("getErrorcode()"), "321");
 }
 
 TEST_F(PhoneSimInbox, SimBusyLongerThanTheDelayAfterPinIsReported) {

@@ -327,3 +327,44 @@ TEST_F(PhoneSimSession, TirvaCallShell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two programs, one port: while one tirva-call holds the virtual phone, a
+// second is refused with the first one's process id; once the first is
+// gone (killed in the middle of its call) a third connects.
+TEST(PortOwner, TwoProgramsAtOnce) {
+  PhoneSim phone(testName());
+  ASSERT_TRUE(phone.start());
+  const std::string call = testing_modem::binDir() + "/tirva-call";
+  const std::string connection = "Modem_Connection(\"" + phone.link() + "\",115200, \"N\", 8, \"1\")";
+  const std::string firstOut = (phone.dir() / "first.txt").string();
+  testsupport::ProcessOptions o;
+  o.output = firstOut;
+  // The code the network never answers keeps the first program on the line.
+  pid_t first = testsupport::startProgram({call, connection, "Set_DisableCheckPIN(1)", "Connect()",
+                                           "SendUSSD(\"*999#\")", "killSMS()"},
+                                          o);
+  ASSERT_GT(first, 0);
+  const auto connected = [&] {
+    std::ifstream in(firstOut);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.rfind("1\n1\n1\n", 0) == 0;
+  };
+  for (int i = 0; i < 500 && !connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(connected());
+
+  std::string out;
+  EXPECT_EQ(testing_modem::runProgram({call, connection, "Set_DisableCheckPIN(1)", "Connect()", "getErrorcode()",
+                                       "getErrorDescription()"},
+                                      &out),
+            0);
+  EXPECT_EQ(out.rfind("1\n1\n0\n9001\n", 0), 0u) << out;
+  EXPECT_NE(out.find("another program (process " + std::to_string(first) + ") holds it"), std::string::npos) << out;
+
+  testsupport::stopProgram(first, 2000);
+  EXPECT_EQ(testing_modem::runProgram({call, connection, "Set_DisableCheckPIN(1)", "Connect()", "killSMS()"}, &out), 0);
+  EXPECT_EQ(out, "1\n1\n1\n1\n");
+}
+
+}  // namespace

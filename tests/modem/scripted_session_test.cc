@@ -3,7 +3,9 @@
 // a refused send, a phone that disappears, text-mode fallback.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -416,6 +418,100 @@ TEST_F(ScriptedSession, LogRowsAndTrimming) {
   EXPECT_EQ(call("GetLogSize()"), "50");
   EXPECT_EQ(call("SetLogRowTo(100)"), "1");
   EXPECT_EQ(call("GetLogSize()"), "50");
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a phone answers instead of success — a number, a standard text
+// in any case, a text no table knows, "+CME ERROR: 0", a plain ERROR, a
+// vendor's COMMAND NOT SUPPORT, or nothing — every refused call leaves an
+// error code other than 0.
+TEST_F(ScriptedSession, EveryRefusedCallLeavesAnErrorCode) {
+  const std::string refusals[] = {
+      lines({"+CME ERROR: 3"}),           lines({"+CME ERROR: operation not allowed"}),
+      lines({"+CMS ERROR: Memory Full"}), lines({"+CME ERROR: phone failure"}),
+      lines({"+CME ERROR: 0"}),           lines({"+CME ERROR: Vendor Says No"}),
+      lines({"+CMS ERROR:"}),             lines({"ERROR"}),
+      lines({"COMMAND NOT SUPPORT"}),
+  };
+  struct Operation {
+    const char* command;  // the command the phone refuses
+    const char* call;     // the call that sends it
+    const char* failure;  // its answer when it fails
+  };
+  const Operation operations[] = {
+      {"AT+CPMS=\"ME\"", "setMessageMemory(\"ME\")", "0"},
+      {"AT+CMGL=4", "InboxRefresh(2)", "0"},
+      {"AT+CGMM", "getModel()", ""},
+      {"AT+CSQ", "getSignalStrength()", "-1"},
+      {"AT+CSCA?", "getSMSC()", ""},
+      {"AT+CPBS=\"SM\"", "PhonebookRefresh(\"SM\")", "0"},
+      {"AT+CUSD=1", "SetCommand(\"AT+CUSD=1\")", ""},
+  };
+  start();
+  ASSERT_EQ(call("Connect()"), "1");
+  for (const std::string& refusal : refusals) {
+    for (const Operation& op : operations) {
+      SCOPED_TRACE(std::string(op.call) + " answered " + refusal);
+      good_.set(op.command, refusal);
+      const std::string answer = call(op.call);
+      if (std::string(op.call).rfind("SetCommand", 0) != 0) {
+        EXPECT_EQ(answer, op.failure);
+      }
+      EXPECT_NE(code(), "0");
+      EXPECT_FALSE(call("getErrorDescription()").empty());
+      good_.set(op.command, lines({"ERROR"}));
+    }
+  }
+  // Connecting, refused at each of its steps.
+  for (const char* step : {"AT+CPIN?", "AT+CMGF=0"}) {
+    for (const std::string& refusal : {lines({"+CME ERROR: SIM failure"}), lines({"+CME ERROR: 0"}),
+                                       lines({"+CMS ERROR: ME failure"})}) {
+      SCOPED_TRACE(std::string(step) + " answered " + refusal);
+      good_.set(step, refusal);
+      good_.set("AT+CMGF=1", lines({"ERROR"}));
+      EXPECT_EQ(call("Connect()"), "0");
+      EXPECT_NE(code(), "0");
+    }
+    good_.set(step, step == std::string("AT+CPIN?") ? lines({"+CPIN: READY", "OK"}) : lines({"OK"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// USSD answers in the shapes modems give them: before their OK, after it
+// in a later read, a menu whose lines break inside the quotes, and a modem
+// left in UCS2 by another program.
+TEST_F(ScriptedSession, UssdAnswersBeforeAndAfterOk) {
+  good_.set("AT+CSCS?", lines({"+CSCS: \"IRA\"", "OK"}));
+  good_.set("AT+CUSD=1,\"*888#\",15", lines({"+CUSD: 0,\"Pulsa Rp5000\",15", "OK"}));
+  good_.set("AT+CUSD=1,\"*123#\",15", lines({"OK"}) + "\r\n+CUSD: 1,\"Menu:\r\n1 Paket\n2 Pulsa\",15\r\n");
+  good_.set("AT+CUSD=1,\"1\",15", lines({"OK"}));
+  good_.set("AT+CUSD=2", lines({"OK"}));
+  start();
+  ASSERT_EQ(call("Connect()"), "1");
+  EXPECT_EQ(call("SendUSSD(\"*888#\")"), "Pulsa Rp5000");
+  EXPECT_EQ(call("SendUSSD(\"*123#\")"), "Menu:\n1 Paket\n2 Pulsa");
+  EXPECT_EQ(call("getUSSDSessionOpen()"), "1");
+  // The network's answer comes a while after the OK, in pieces.
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    phone_->push("\r\n+CUSD: 0,\"Paket aktif,");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    phone_->push(" terima kasih\",15\r\n");
+  });
+  EXPECT_EQ(call("SendUSSD(\"1\")"), "Paket aktif, terima kasih");
+  later.join();
+  EXPECT_EQ(call("getUSSDSessionOpen()"), "0");
+
+  good_.set("AT+CSCS?", lines({"+CSCS: \"UCS2\"", "OK"}));
+  good_.set("AT+CUSD=1,\"002A0038003800380023\",15", lines({"OK", "+CUSD: 0,\"00530061006C0064006F\",15"}));
+  EXPECT_EQ(call("SendUSSD(\"*888#\")"), "Saldo");
+  EXPECT_EQ(count("AT+CUSD=1,\"*888#\",15"), 1);
 }
 
 }  // namespace

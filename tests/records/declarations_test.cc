@@ -50,6 +50,7 @@ TEST(Declarations, NamesKindsAndSettings) {
       {FileId::CONTACT_CSV_BROWSE, "CONCSVBRW", "", "GLO:CONTACT_CSV_BROWSE", "", 0x12, true},
       {FileId::LOG_PROGRAM, "LOG", "", "GLO:LOG_PROGRAM", "", 0x42, true},
       {FileId::EXPORT_TEXT, "EXPTXT", "", "GLO:EXPORT_TEXT", "", 0x12, true},
+      {FileId::LAPORAN_KIRIM, "LAPKIR", "data/laporan.dat", "", "LAPORAN_KIRIM", 0x42, true},
   };
   for (const Row& r : rows) {
     const FileDecl& d = declaration(r.id);

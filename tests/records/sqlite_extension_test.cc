@@ -53,7 +53,7 @@ TEST_F(SqliteExtension, EveryRecordFilePassesTheIntegrityCheck) {
     ASSERT_TRUE(createRecordFile(d.id, path).ok()) << path;
     files.insert(path);
   }
-  EXPECT_EQ(files.size(), 14u);
+  EXPECT_EQ(files.size(), 15u);
   for (const std::string& path : files) {
     EXPECT_EQ(sqliteShell(path, {kLoad, "PRAGMA integrity_check"}).output, "ok\n") << path;
   }

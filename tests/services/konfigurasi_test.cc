@@ -110,7 +110,8 @@ TEST_F(Konfigurasi, OpensWithTheStoredSettingsAndTheTabsOfTheWindow) {
     auto* sheet = child<QTabWidget>(w, "SHEET");
     QStringList tabs;
     for (int i = 0; i < sheet->count(); ++i) tabs << sheet->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Koneksi", "Proteksi", " Privasi", " Suara", " Enkripsi", " PIN", " Lain-lain", " Terima SMS"}));
+    EXPECT_EQ(tabs, (QStringList{"Koneksi", "Proteksi", " Privasi", " Suara", " Enkripsi", " PIN", " Lain-lain", " Laporan",
+                                 " Terima SMS"}));
 
     QComboBox* port = list(w, "PORT");
     EXPECT_EQ(port->count(), 100);
@@ -276,7 +277,8 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
       {"PARITY", "O"},       {"PROTEKPWD", "Y"},    {"USECTRLL", "Y"},    {"PWD", now.at("PWD")},
       {"EMPTYINBOX", "Y"},   {"EMPTYSENT", "Y"},    {"EMPTYDRAFT", "Y"},  {"EMPTYTRASH", "Y"},
       {"WARNEMPTY", "Y"},    {"WAVSMSOK", "T"},     {"WAVSMSGL", "Y"},    {"ENKRIPSISMS", "kata kunci baru"},
-      {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},
+      {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},   {"LAPORANKIRIM", "T"},
+      {"KODEPULSA", "*888#"},  // the code of "Cek Pulsa": not on this window, left as it was
       {"TERIMAOTOMATIS", "Y"}, {"INTERVALTERIMA", "30"}, {"KIRIMULANGOUTBOX", "0"}, {"NADATERIMA", "T"},
       {"ARSIPDBSMS", "T"},
   };
@@ -407,7 +409,7 @@ TEST_F(Konfigurasi, ReceivingTabByKeyboard) {
   withWindow([&](QWidget* w) {
     auto* tabs = child<QTabWidget>(w, "SHEET")->findChild<QTabBar*>();
     tabs->setFocus();
-    for (int i = 0; i < 7; ++i) QTest::keyClick(tabs, Qt::Key_Right);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(tabs, Qt::Key_Right);
     EXPECT_EQ(tabText(w), " Terima SMS");
     auto* on = box(w, "TERIMA_OTOMATIS");
     auto* interval = child<QSpinBox>(w, "INTERVAL_TERIMA");
@@ -484,6 +486,35 @@ TEST(PortChoices, NameTheDeviceEachPortReaches) {
     EXPECT_EQ(choices[n - 1].name, "COM" + std::to_string(n));
     EXPECT_EQ(choices[n - 1].device, device) << n;
   }
+}
+
+// The delivery reports: off on a first start; the person reaches the tab
+// " Laporan" with Ctrl+PgDown, checks "Minta laporan pengiriman" with Space
+// and saves with Enter on "&Simpan"; the window shows it checked next time.
+TEST_F(Konfigurasi, DeliveryReportsAskedFromTheirTab) {
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::LAPORANKIRIM), "T");
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    auto* sheet = child<QTabWidget>(w, "SHEET");
+    for (int i = 0; i < sheet->count() && tabText(w) != " Laporan"; ++i)
+      testsupport::pressKey(w, Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(tabText(w), " Laporan");
+    QCheckBox* ask = box(w, "LAPORAN_KIRIM");
+    EXPECT_EQ(ask->text(), "Minta laporan pengiriman");
+    EXPECT_FALSE(ask->isChecked());
+    ask->setFocus();
+    testsupport::pressKey(w, Qt::Key_Space);
+    EXPECT_TRUE(ask->isChecked());
+    QAbstractButton* save = testsupport::buttonByText(w, "&Simpan");
+    ASSERT_TRUE(save);
+    save->setFocus();
+    testsupport::pressKey(w, Qt::Key_Return);
+  });
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::LAPORANKIRIM), "Y");
+  withWindow([&](QWidget* w) {
+    EXPECT_TRUE(box(w, "LAPORAN_KIRIM")->isChecked());
+    testsupport::pressKey(w, Qt::Key_Escape);
+  });
 }
 
 }  // namespace
