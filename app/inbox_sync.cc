@@ -9,6 +9,7 @@
 #include "ledra/globals.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
+#include "sms_archive.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -51,6 +52,7 @@ class Sync {
   // to be emptied: what it clears must be on disk first.
   bool batch_ = false;
   bool batchFailed_ = false;
+  SmsArchive archive_;  // every SMS added to INBOX goes into DBSMS too
 };
 
 void Sync::showProgress(int i, int n) {
@@ -64,21 +66,7 @@ void Sync::showProgress(int i, int n) {
   ui_.keepResponsive();
 }
 
-bool Sync::alreadyStored(const ledra::RecordBuffer& candidate) {
-  ledra::RecordBuffer& r = inbox_.buffer();
-  r.blank();
-  r.setDate(INB::TANGGAL, candidate.date(INB::TANGGAL));
-  r.setTime(INB::JAM, candidate.time(INB::JAM));
-  if (!inbox_.positionKeyValue(INB::ITANGGAL_JAM).ok()) return false;
-  while (inbox_.next().ok()) {
-    if (r.date(INB::TANGGAL) != candidate.date(INB::TANGGAL) || r.time(INB::JAM) != candidate.time(INB::JAM))
-      return false;
-    if (r.textRef(INB::NO_HANDPHONE) == candidate.textRef(INB::NO_HANDPHONE) &&
-        r.textRef(INB::TEXT) == candidate.textRef(INB::TEXT))
-      return true;
-  }
-  return false;
-}
+bool Sync::alreadyStored(const ledra::RecordBuffer& candidate) { return holdsMessage(inbox_, candidate); }
 
 bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& candidate) {
   // The record added last is the last in storage order: within the batch
@@ -98,6 +86,11 @@ bool Sync::addMessage(int i, const fenum::DateTime& when, ledra::RecordBuffer& c
     const ledra::Status added = inbox_.add();
     if (added.ok()) {
       ++*nextId_;
+      if (std::string failed; !archive_.add(r, &failed)) {
+        // The phone keeps its messages: the archive lacks one.
+        batchFailed_ = true;
+        ui_.writeLog(std::string(kRoutine) + "add(dbsms) gagal. " + failed);
+      }
       return true;
     }
     nextId_.reset();  // read again for the next message
@@ -148,6 +141,7 @@ bool Sync::pass(bool second, SyncOutcome& outcome) {
       ++outcome.alreadyStored;
     } else if (addMessage(i, when, candidate)) {
       ++outcome.added;
+      outcome.addedIds.push_back(*nextId_ - 1);
     } else {
       ++failed;
     }
@@ -159,6 +153,10 @@ bool Sync::pass(bool second, SyncOutcome& outcome) {
 }
 
 bool Sync::flush() {
+  if (!archive_.flush()) {
+    batchFailed_ = true;
+    ui_.writeLog(std::string(kRoutine) + "DBSMS tidak dapat ditulis ke disk.");
+  }
   if (!batch_) return !batchFailed_;
   batch_ = false;
   if (inbox_.flush().ok()) return !batchFailed_;
@@ -210,7 +208,7 @@ MemoryChoice memoryChoiceFrom(const std::string& shown) {
 SyncOutcome ReadSMSFromPhone(PhoneConnection& phone, WindowUi& ui, MemoryChoice memory, int kind) {
   SyncOutcome outcome;
   ledra::ActivityScope busy(ledra::Activity::ReadingInbox);
-  framework::OpenFiles files({FileId::INBOX});
+  framework::OpenFiles files({FileId::INBOX, FileId::DBSMS});
   if (!files.ok()) return outcome;  // the record layer has reported it
   ledra::FileManager& inbox = ledra::access(FileId::INBOX);
   ui.setStatusText(memory == MemoryChoice::Handphone ? kReadingPhone : kReadingSim);

@@ -10,8 +10,9 @@
 // A message counts as already stored when a record with the same date,
 // time, sender and text is in INBOX (two different SMS stamped in the same
 // second are both kept); for a new message only, the sender, service centre
-// and text are added with the next message number. New records go in one
-// batch, written to disk before the phone is emptied and at the end.
+// and text are added with the next message number, and archived in DBSMS
+// (sms_archive.h). New records go in one batch, written to disk before the
+// phone is emptied and at the end.
 //
 // The phone's inbox is emptied (InboxClear) after a pass of kind 2 only
 // when GLO:HAPUS_INBOX_HP_SINKRON is "Y", the pass found messages, every
@@ -23,7 +24,9 @@
 // however it ends. The window is reached only through WindowUi.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "phone_connection.h"
 #include "window_ui.h"
@@ -55,6 +58,7 @@ struct SyncOutcome {
   int alreadyStored = 0;
   int failed = 0;          // could not be added (logged)
   int clears = 0;          // InboxClear() calls that succeeded
+  std::vector<std::int64_t> addedIds;  // INB:ID of each new record, in order
 };
 
 // Runs the synchronisation. INBOX is opened (a use is counted) and closed

@@ -16,6 +16,7 @@
 #include "message_display.h"
 #include "program_folder.h"
 #include "quira/module.h"
+#include "receive_command_line.h"
 #include "send_sms_command_line.h"
 
 namespace tirva {
@@ -30,6 +31,15 @@ std::string executablePath(const char* argv0) {
 }  // namespace
 
 int mainProcedure(int argc, char** argv, const std::vector<std::string>& args) {
+  if (isReceiveCommand(args)) {
+    if (QApplication::instance()) return Receive_Command_Line();
+    // The phone routines show a wait cursor: a window system that draws
+    // nowhere serves them on a machine without a display.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((!platform || !*platform) && !displayAvailable()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return Receive_Command_Line();
+  }
   if (isCommandLineMode(args)) {
     CommandLineHooks hooks;
     hooks.warn = [](std::string_view text) { showWarning(text); };

@@ -33,6 +33,7 @@
 #include "framework/procedure.h"
 #include "ledra/layout.h"
 #include "ledra/record_buffer.h"
+#include "auto_receive.h"
 #include "phone_connection.h"
 #include "inbox_sync.h"
 #include "send_to_recipients.h"
@@ -55,12 +56,15 @@ class RecordListView;
 
 namespace tirva {
 
+class ReceiveNotice;
+
 // Seams of the main window for tests; the defaults are the real program's.
 struct WindowOptions {
   ComponentFactory componentFactory;          // automation::create
   std::function<int()> idleSeconds;           // halvo::VUIDLETIME
   std::function<void(int ms)> pause;          // waits while painting
   int timerPeriodMs = 1000;                   // the idle probe's period
+  int receivePeriodMs = 1000;                 // receiving on its own; 0 never
   bool openImmediately = true;                // afterOpen when first shown
 };
 
@@ -131,6 +135,12 @@ class WindowUtama : public QMainWindow {
   void sendDraft();
   void sendOutbox();
   void sendAllOutbox();
+  // The same through `ui` (the automatic resend of the Outbox: no focus moved).
+  void sendAllOutbox(WindowUi& ui);
+  // Receiving on its own (auto_receive.h), its ticks run by a timer of
+  // their own from the end of afterOpen().
+  AutoReceive& autoReceive() { return *autoReceive_; }
+  ReceiveNotice& receiveNotice() { return *notice_; }
 
   // The folder commands (window_utama_folders.cc). The pop-ups of "&Sinkron",
   // Inbox "&Hapus" and Trash "&Hapus" run the entry chosen.
@@ -177,6 +187,7 @@ class WindowUtama : public QMainWindow {
   void stopTimer();
   void closeFiles();
   void buildFolderCommands();
+  void setUpReceiving();  // window_utama_receive.cc
   std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
   void runSend(const OutgoingMessage& message, const SendRequest& request);
   // Every fifth timer step while idle and connected, with delivery reports
@@ -190,6 +201,9 @@ class WindowUtama : public QMainWindow {
   std::unique_ptr<framework::ProcedureName> procedure_;
   std::unique_ptr<Ui> ui_;
   std::unique_ptr<PhoneConnection> phone_;
+  std::unique_ptr<AutoReceive> autoReceive_;
+  QTimer* receiveTimer_ = nullptr;
+  ReceiveNotice* notice_ = nullptr;
   QTabWidget* sheet_ = nullptr;
   QLabel* promptPhone_ = nullptr;
   QLabel* promptVersi_ = nullptr;

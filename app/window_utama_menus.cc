@@ -72,7 +72,10 @@ void WindowUtama::buildMenus() {
   item(edit, "Paste", "EDITPASTE", {}, [] { copyFocused(true); });
   item(edit, "Mencari Data SMS", "EDITMENCARIDATA", QKeySequence(Qt::CTRL | Qt::Key_F),
        [] { quira::MENCARI_DATA_SMS(); });
-  item(edit, "Konfigurasi", "FILEKONFIGURASI", {}, [] { fenum::KONFIGURASI(); });
+  item(edit, "Konfigurasi", "FILEKONFIGURASI", {}, [this] {
+    fenum::KONFIGURASI();
+    autoReceive_->setSettings(fenum::loadReceiveSettings());  // in effect at once
+  });
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   item(view, "Contact", "FILECONTACT", Qt::Key_F6, [this] { showFolder(Tab::Contact); });

@@ -71,6 +71,7 @@ void WindowUtama::setUp() {
   buildKeys();
   buildLists();
   buildFolderCommands();
+  setUpReceiving();
   framework::attachHelp(this, QStringLiteral("Pengantar.htm"));
 
   // Connected last, so the set-up's own changes run no command.
@@ -90,6 +91,7 @@ void WindowUtama::afterOpen() {
     return;
   }
   startTimer();
+  if (options_.receivePeriodMs > 0) receiveTimer_->start(options_.receivePeriodMs);
 }
 
 void WindowUtama::normaliseNumbers() {
@@ -128,6 +130,7 @@ void WindowUtama::closeEvent(QCloseEvent* event) {
     return;
   }
   stopTimer();
+  receiveTimer_->stop();
   emptyFoldersOnClose([](const std::string& question) {
     return framework::message(QString::fromStdString(question), QStringLiteral("Tirva"), framework::Icon::Question,
                               QStringLiteral("&Ya|&Tidak"), 2);

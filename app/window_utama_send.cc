@@ -109,6 +109,11 @@ void WindowUtama::sendOutbox() {
 }
 
 void WindowUtama::sendAllOutbox() {
+  sendAllOutbox(ui());
+  list(Tab::Outbox)->setFocus();
+}
+
+void WindowUtama::sendAllOutbox(WindowUi& ui) {
   ledra::FileManager& outbox = ledra::access(FileId::OUTBOX);
   std::vector<std::int32_t> ids;
   outbox.buffer().blank();
@@ -124,17 +129,16 @@ void WindowUtama::sendAllOutbox() {
       if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY).ok()) continue;  // deleted meanwhile
       const OutgoingMessage message = storedMessage(outbox.buffer().text(ledra::OUTB::TEXT),
                                                     {recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE))});
-      sendMessage(phone_->object(), ui(), message, {SendSource::Outbox, ids[k]}, sendOptions_, tally,
+      sendMessage(phone_->object(), ui, message, {SendSource::Outbox, ids[k]}, sendOptions_, tally,
                   static_cast<int>(k), static_cast<int>(ids.size()));
       if (tally.stopped) {
         tally.unsent += static_cast<int>(ids.size() - k - 1);
         break;
       }
     }
-    reportSend(ui(), tally, sendOptions_);
+    reportSend(ui, tally, sendOptions_);
   });
   refreshFolder(Tab::Outbox);
-  list(Tab::Outbox)->setFocus();
 }
 
 }  // namespace tirva

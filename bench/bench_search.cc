@@ -31,7 +31,7 @@
 #include "ledra/dates.h"
 #include "ledra/module.h"
 #include "quira/search.h"
-#include "support/timed_run.h"
+#include "support/search_window.h"
 
 namespace {
 
@@ -43,22 +43,6 @@ constexpr int kRounds = 5;
 const char* const kWord = "Kalimantan";
 
 [[noreturn]] void fail(const char* what) { benchsupport::fail("bench_search", what); }
-
-// A text of `length` characters from words of lowercase letters; `hit`
-// puts the search word in the middle.
-std::string makeText(std::mt19937& rng, int length, bool hit) {
-  static const char* const words[] = {"kabar", "besok", "rapat", "jam", "kantor", "tolong", "kirim", "data",
-                                      "pesan", "terima", "kasih", "sudah", "sampai", "rumah", "nanti", "malam"};
-  std::string t;
-  while (static_cast<int>(t.size()) < length) {
-    if (!t.empty()) t += ' ';
-    t += words[rng() % 16];
-  }
-  t.resize(static_cast<std::size_t>(length));
-  if (t.back() == ' ') t.back() = 'a';
-  if (hit) t.replace(t.size() / 2 - std::min<std::size_t>(t.size() / 2, 5), std::min<std::size_t>(10, t.size()), kWord);
-  return t;
-}
 
 // Fills the five folders (20,000 SMS each) and writes the same texts to
 // `plain`, one a line. Returns the number of texts holding the word.
@@ -73,7 +57,7 @@ long fill(const std::string& plain) {
     if (!f.beginBatch().ok()) fail("batch");
     for (int i = 1; i <= kMessages / 5; ++i) {
       const bool hit = rng() % 100 == 0;
-      const std::string text = makeText(rng, 20 + static_cast<int>(rng() % 1581), hit);
+      const std::string text = benchsupport::makeText(rng, 20 + static_cast<int>(rng() % 1581), hit, kWord);
       hits += text.find(kWord) != std::string::npos;
       out << text << '\n';
       ledra::RecordBuffer& b = f.buffer();
@@ -108,44 +92,6 @@ double runGrep(const std::string& plain, long& counted) {
   return t;
 }
 
-struct Timing {
-  double window = 1e9;  // " &Cari" to the first page painted
-  double scan = 1e9;    // searchMessages alone
-  long rows = -1;
-};
-
-// Drives the real window: types the word, ticks every folder, presses
-// " &Cari" kRounds times and paints the list after each.
-Timing searchInWindow() {
-  Timing t;
-  QTimer::singleShot(0, [&t] {
-    auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!w) fail("opening the search window");
-    w->findChild<QLineEdit*>("LOC:DATA_DICARI")->setText(QString::fromLatin1(kWord));
-    for (QCheckBox* box : w->findChildren<QCheckBox*>()) box->setChecked(true);
-    auto* cari = w->findChild<QAbstractButton*>("CARI");
-    auto* list = w->findChild<framework::RecordListView*>("LIST");
-    for (int i = 0; i < kRounds; ++i) {
-      const auto a = Clock::now();
-      cari->click();
-      (void)list->grab();
-      t.window = std::min(t.window, ms(a, Clock::now()));
-      t.rows = list->model()->rowCount();
-    }
-    quira::SearchFolders all;
-    all.fill(true);
-    for (int i = 0; i < kRounds; ++i) {
-      long hits = 0;
-      const auto a = Clock::now();
-      if (!quira::searchMessages(kWord, all, hits).ok()) fail("searching");
-      t.scan = std::min(t.scan, ms(a, Clock::now()));
-    }
-    w->reject();
-  });
-  quira::MENCARI_DATA_SMS();
-  return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,8 +109,8 @@ int main(int argc, char** argv) {
   const std::string plain = std::string(folder) + "/texts.txt";
   const long expected = fill(plain);
 
-  (void)searchInWindow();  // warm-up
-  const Timing tirva = searchInWindow();
+  (void)benchsupport::searchInWindow(kWord, kRounds, "bench_search");  // warm-up
+  const benchsupport::SearchTiming tirva = benchsupport::searchInWindow(kWord, kRounds, "bench_search");
   double grep = 1e9;
   long counted = -1;
   for (int i = 0; i < kRounds + 1; ++i) grep = std::min(grep, runGrep(plain, counted));

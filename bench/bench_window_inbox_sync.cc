@@ -44,6 +44,7 @@
 #include "modem/automation.h"
 #include "pdu_codec.h"
 #include "support/gammu_on_phonesim.h"
+#include "support/window_on_phonesim.h"
 #include "window_utama.h"
 
 namespace {
@@ -73,33 +74,6 @@ void writeMemory(const fs::path& file, int first, int count, bool withLong) {
   }
 }
 
-struct Phone {
-  fs::path dir, link, state, wire;
-  pid_t pid = -1;
-
-  bool start(const std::vector<std::string>& extra) {
-    std::vector<std::string> switches = {"--wire", wire.string()};
-    switches.insert(switches.end(), extra.begin(), extra.end());
-    pid = testsupport::startPhoneSim(link.string(), state.string(), switches);
-    return pid > 0;
-  }
-  void stop() { testsupport::stopProgram(pid); }
-  // Bytes on the line so far, both directions.
-  long long wireBytes() {
-    fs::remove(wire);
-    ::kill(pid, SIGUSR1);
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream in(wire);
-      std::string word;
-      long long received = -1, sent = -1;
-      in >> word >> received >> word >> sent;
-      if (received >= 0 && sent >= 0) return received + sent;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return -1;
-  }
-};
-
 long inboxCount() {
   ledra::FileManager& f = ledra::access(ledra::FileId::INBOX);
   long n = -1;
@@ -119,31 +93,8 @@ void emptyInbox() {
   (void)f.close();
 }
 
-// A program folder in `dir` whose "COM1" is the phone's link.
-void makeProgramFolder(const fs::path& dir, const fs::path& link) {
-  fs::create_directories(dir / "data");
-  fs::current_path(dir);
-  std::ofstream("Tirva.INI") << "[Ports]\nCOM1=" << link.string() << "\n";
-  (void)ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat");
-  for (auto [key, value] : std::vector<std::pair<const char*, const char*>>{
-           {"COMPORT", "COM1"}, {"BAUDRATE", "115200"}, {"DATABITS", "8"}, {"PARITY", "N"}, {"STOPBITS", "1"},
-           {"SIMPIN", ""}, {"HPSSMSINBX", "T"}, {"WARNEMPTY", "T"}})
-    (void)fenum::UPDATE_KONFIGURASI(value, key);
-}
-
-std::unique_ptr<tirva::WindowUtama> openWindow() {
-  tirva::WindowOptions o;
-  o.idleSeconds = [] { return 0; };  // the idle probe never runs
-  o.pause = [](int) {};
-  o.openImmediately = false;
-  auto w = std::make_unique<tirva::WindowUtama>(std::move(o));
-  w->show();
-  w->afterOpen();
-  return w;
-}
-
 // The component alone over both memories, as the routine reads them.
-double componentRead(const Phone& phone, int* messages) {
+double componentRead(const benchsupport::WiredPhone& phone, int* messages) {
   auto object = automation::create("SMS_Project.SMS");
   object->call("Modem_Connection(\"" + phone.link.string() + "\",115200, \"N\", 8, \"1\")");
   object->call("Set_DisableCheckPIN(1)");
@@ -174,17 +125,11 @@ double componentRead(const Phone& phone, int* messages) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  framework::setMessageHandler([](const framework::MessageRequest& r) {
-    std::fprintf(stderr, "message: %s\n", r.text.toStdString().c_str());
-    return r.defaultButton;
-  });
+  benchsupport::startHeadless();
   const fs::path dir = fs::temp_directory_path() / ("tirva-bench-sync-" + std::to_string(::getpid()));
   const fs::path start = fs::current_path();
-  Phone phone{dir, dir / "phone", dir / "state", dir / "wire.txt"};
-  fs::create_directories(phone.state);
-  static ledra::IniFile ini("Tirva.INI");
-  ledra::init(nullptr, &ini);
-  makeProgramFolder(dir / "program", phone.link);
+  benchsupport::WiredPhone phone = benchsupport::phoneIn(dir);
+  benchsupport::makeProgramFolder(dir / "program", phone.link, {{"TERIMAOTOMATIS", "T"}});
   int status = 0;
   const std::string only = argc > 1 ? argv[1] : "";
 
@@ -193,7 +138,7 @@ int main(int argc, char** argv) {
   writeMemory(phone.state / "ME.txt", 100, 100, true);
   if (only != "component") {
     if (!phone.start({"--baud", "115200"})) return 1;
-    auto w = openWindow();
+    auto w = benchsupport::openWindow();
     double best = 1e9, wire = 0;
     for (int round = 0; round < kRounds; ++round) {
       emptyInbox();
@@ -229,7 +174,7 @@ int main(int argc, char** argv) {
     double component = 1e9;
     int read = 0;
     for (int round = 0; round < kRounds; ++round) component = std::min(component, componentRead(phone, &read));
-    auto w = openWindow();
+    auto w = benchsupport::openWindow();
     double first = 1e9, again = 1e9;
     for (int round = 0; round < kRounds; ++round) {
       emptyInbox();

@@ -134,6 +134,8 @@ CommandResult Channel::awaitLine(std::string_view prefix, int timeoutMs) {
         gathered = line;
       } else if (gathering) {
         gathered += "\n" + line;
+      } else if (at::isUnsolicited(text::trim(line, text::kBlankAndTab), "")) {
+        keepUnsolicited(std::string(text::trim(line, text::kBlankAndTab)));  // a +CMTI: while waiting is news too
       }
       line.clear();
       if (gathering && quotesClosed(gathered)) {

@@ -28,6 +28,9 @@ class Port {
   virtual IoResult read(char* buffer, std::size_t size, int timeoutMs) = 0;
   // Releases the device. Safe to call twice.
   virtual void close() = 0;
+  // The descriptor a caller may wait on for input (poll, a window's socket
+  // notifier) between commands; -1 when there is none.
+  virtual int handle() const { return -1; }
 };
 
 }  // namespace smsmodem

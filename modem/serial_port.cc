@@ -42,6 +42,7 @@ class SerialPort final : public Port {
   ~SerialPort() override { close(); }
 
   bool isOpen() const override { return fd_ >= 0; }
+  int handle() const override { return fd_; }
 
   IoResult write(std::string_view bytes, int timeoutMs) override {
     IoResult r;

@@ -342,6 +342,7 @@ bool SmsModem::connect() {
   connected_ = true;
   memoryApplied_ = false;
   log_.event("connected on " + portName_);
+  if (announce_ && !applyIndication()) clearError();  // the caller polls instead
   routingApplied_ = false;
   if (requestReports_ && !applyReportRouting()) clearError();  // reports then come only in listings
   return true;
@@ -367,6 +368,8 @@ bool SmsModem::ensureSession(bool connectIfNeeded) {
     CommandResult m = run(mode, timeouts_.commandMs);
     if (!m.ok()) return fail(m, mode);
     memoryApplied_ = false;
+    // ATZ and the like end the announcements; they are asked for again.
+    if (announce_ && !applyIndication()) clearError();
     // ATZ and the like forget where reports go; the phone is asked again.
     routingApplied_ = false;
     if (requestReports_ && !applyReportRouting()) clearError();

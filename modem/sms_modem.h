@@ -77,6 +77,21 @@ class SmsModem {
   const InboxMessage* message(int i) const;
   bool inboxClear();
 
+  // --- announcements of new messages (sms_indication.cc) ---
+  // Asks the phone (AT+CNMI=? then AT+CNMI=...) to store each new message and
+  // announce it with +CMTI:, or (off) to stop announcing. False when the
+  // phone offers no such setting or refuses it: the caller then polls. The
+  // wish is kept: a later Connect() or a session set up again after a
+  // terminal command asks the phone once more.
+  bool setNewMessageIndication(bool on);
+  // The +CMTI: announcements received since the last call: those waiting on
+  // the line now (read without waiting) and those that came during other
+  // commands. 0 without a session; the port is never opened for it.
+  int newMessageCount();
+  // The descriptor of the open line, so that a caller can wait for an
+  // announcement instead of asking now and then; -1 without a session.
+  // Valid until the session ends; only for waiting, never read or written.
+  int lineHandle() const { return connected_ && port_ ? port_->handle() : -1; }
   // --- delivery reports (sms_status_reports.cc) ---
   // On: every later SendSMS asks the network for a status report, and the
   // phone is asked (AT+CNMI <ds>) to store each report and announce it with
@@ -163,6 +178,7 @@ class SmsModem {
   bool setUpSession();
   bool ensureSession(bool connectIfNeeded);
   bool applyMemory(const std::string& memory);
+  bool applyIndication();
   bool applyReportRouting();
   // Moves the unsolicited lines the channel kept into the report queues;
   // lines of other kinds stay in otherUnsolicited_.
@@ -197,6 +213,7 @@ class SmsModem {
   std::vector<InboxMessage> messages_;
   std::vector<int> pendingDelete_;
   std::vector<PhonebookEntry> phonebook_;
+  bool announce_ = false;  // setNewMessageIndication(true) was asked for
   bool ussdOpen_ = false;
   bool ussdPacked_ = false;  // the modem wants USSD requests as packed septets
   bool requestReports_ = false;

@@ -165,7 +165,7 @@ int serve(const Options& options) {
     if (session.vanished()) break;
     if (pending.empty() && out.empty() && session.announcing() && Clock::now() >= nextLook) {
       session.announceNewMessages();
-      nextLook = Clock::now() + std::chrono::milliseconds(200);
+      nextLook = Clock::now() + std::chrono::milliseconds(options.lookMs);
       if (std::string urc = session.takeOutput(); !urc.empty()) {
         queued += urc.size();
         out.push_back({Clock::now(), std::move(urc)});
@@ -213,7 +213,7 @@ int serve(const Options& options) {
     if (lineBusy) wakeBy(pace.outFree());
     if (pace.inputOnTheWay()) wakeBy(pace.nextArrival());
     // A phone that announces new messages looks at its memory now and then.
-    if (session.announcing()) wakeBy(later + std::chrono::milliseconds(200));
+    if (session.announcing()) wakeBy(later + std::chrono::milliseconds(options.lookMs));
     if (!pending.empty() && busyUntil > later) wakeBy(busyUntil);
     if (const auto report = session.nextReportDue())
       wakeBy(std::max({*report, busyUntil, later + std::chrono::milliseconds(10)}));

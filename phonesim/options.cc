@@ -35,6 +35,8 @@ const char* usage() {
          "                    a byte, each direction)\n"
          "  --wire FILE       at exit and on SIGUSR1, write \"received N\" and \"sent N\" (bytes on\n"
          "                    the line so far) to FILE\n"
+         "  --look-ms N       a phone that announces new messages looks at its memory every N ms\n"
+         "                    (default 200)\n"
          "  --log FILE        append every command line received to FILE (PINs masked), one per\n"
          "                    line with a time stamp: a count of a client's AT round trips\n"
          "  --send-delay-ms N the network takes N ms per submitted message before +CMGS: answers\n"
@@ -57,6 +59,7 @@ const char* usage() {
          "                    SMS commands answer +CMS ERROR: 314 (SIM busy)\n"
 
          "  --no-phonebook    AT+CPBS and AT+CPBR are not supported (a modem without a phone book)\n"
+         "  --no-cnmi         AT+CNMI is not supported: the phone never announces new messages\n"
          "  --cme-text        errors always as text (+CME ERROR: SIM busy), whatever AT+CMEE asks;\n"
          "                    with --sim-busy-ms the busy SIM answers +CME ERROR: SIM busy\n"
          "\n"
@@ -91,6 +94,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--fail-send") o.failSend = true;
     else if (a == "--delay-ms") { if (!number(o.delayMs)) return fail("--delay-ms needs a number of milliseconds"); }
     else if (a == "--baud") { if (!number(o.baud) || o.baud < 300) return fail("--baud needs a rate of at least 300"); }
+    else if (a == "--look-ms") { if (!number(o.lookMs) || o.lookMs < 1) return fail("--look-ms needs a number of milliseconds"); }
     else if (a == "--send-delay-ms") { if (!number(o.sendDelayMs)) return fail("--send-delay-ms needs a number of milliseconds"); }
     else if (a == "--status-reports") o.statusReports = true;
     else if (a == "--report-delay-ms") { if (!number(o.reportDelayMs)) return fail("--report-delay-ms needs a number of milliseconds"); }
@@ -110,6 +114,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--bad-pdu") o.badPdu = true;
     else if (a == "--no-battery") o.noBattery = true;
     else if (a == "--no-phonebook") o.noPhonebook = true;
+    else if (a == "--no-cnmi") o.noCnmi = true;
     else if (a == "--cme-text") o.cmeText = true;
     else if (a == "--ussd-packed") o.ussdPacked = true;
     else if (a == "--ussd-ucs2") o.ussdUcs2 = true;

@@ -14,6 +14,7 @@ struct Options {
   bool failSend = false;         // every send answers +CMS ERROR: 500
   int delayMs = 0;               // added before every answer
   int baud = 0;                  // > 0: both directions paced as a serial line (10 bits a byte)
+  int lookMs = 200;              // how often a phone that announces looks at its memory
   std::string logFile;           // non-empty: every command line received is appended here
   std::string wireFile;          // non-empty: bytes read and written, written here at exit
   int sendDelayMs = 0;           // the network's time per submitted message, before +CMGS:
@@ -35,6 +36,7 @@ struct Options {
   bool noBattery = false;              // AT+CBC is not supported
   int simBusyMs = 0;                   // SMS commands answer "SIM busy" this long after the SIM is ready
   bool noPhonebook = false;            // AT+CPBS and AT+CPBR are not supported
+  bool noCnmi = false;                 // AT+CNMI is not supported (nothing is announced)
   bool ussdPacked = false;             // USSD requests and answers as packed septets in hex
   bool ussdUcs2 = false;               // USSD answers as hex UTF-16 (DCS 72)
   bool cmeText = false;                // errors always as text ("+CME ERROR: SIM busy"), whatever AT+CMEE says

@@ -147,6 +147,10 @@ void PhoneSession::onLine(const std::string& raw) {
 
   ++commandsSeen_;
   logCommand(std::string(text));
+  // What arrived since the last look is announced before this command runs,
+  // as a phone announces each message when it comes; otherwise the command's
+  // own changes, noted after it, would hide the arrivals.
+  if (announcing() && prompt_ == Prompt::None) announceArrived();
   if (options_.vanishAfter >= 0 && commandsSeen_ > options_.vanishAfter) {
     vanished_ = true;
     return;
@@ -262,6 +266,10 @@ void PhoneSession::noteStoredMessages() {
 
 void PhoneSession::announceNewMessages() {
   if (!announcing() || prompt_ != Prompt::None || !input_.empty()) return;
+  announceArrived();
+}
+
+void PhoneSession::announceArrived() {
   if (knownMemory_ != memories_[2]) return noteStoredMessages();
   const auto slots = store_.load(knownMemory_);
   for (std::size_t k = 0; k < slots.size(); ++k) {

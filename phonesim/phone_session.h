@@ -85,6 +85,7 @@ class PhoneSession {
 
   void onLine(const std::string& line);
   void noteStoredMessages();
+  void announceArrived();  // +CMTI: for each slot filled since the last look
   void logCommand(const std::string& line) const;
   void onPromptEnd(bool send);
   Result run(const Command& c);

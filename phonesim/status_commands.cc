@@ -204,6 +204,7 @@ PhoneSession::Result PhoneSession::settings(const Command& c) {
     return ok();
   }
   if (n == "+CNMI") {
+    if (options_.noCnmi) return unsupported();
     if (f == Form::Test) line("+CNMI: (0-2),(0-3),(0,2),(0-2),(0,1)");
     else if (f == Form::Read)
       line("+CNMI: " + std::to_string(cnmiMode_) + "," + std::to_string(cnmiMt_) + ",0," + std::to_string(cnmiDs_) + ",0");

@@ -25,6 +25,7 @@
 #include "fenum/setting_binding.h"
 #include "fenum/windows.h"
 #include "konfigurasi_laporan.h"
+#include "konfigurasi_terima.h"
 #include "framework/commands.h"
 #include "framework/error_display.h"
 #include "framework/message.h"
@@ -108,6 +109,7 @@ class KonfigurasiDialog : public QDialog {
     sheet_->addTab(pinPage_, " PIN");
     sheet_->addTab(otherTab(), " Lain-lain");
     sheet_->addTab(new ReportTab(bindings_), " Laporan");
+    sheet_->addTab(new ReceivingTab(bindings_), " Terima SMS");
     bindPin();  // written last, after the other tabs' settings
 
     auto* buttons = new QHBoxLayout;

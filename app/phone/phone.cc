@@ -56,6 +56,17 @@ PhoneError Phone::lastError() const {
   return e;
 }
 
+bool Phone::setNewMessageIndication(bool on) const {
+  return numeric(numberCall("setNewMessageIndication", on ? 1 : 0)).value != 0;
+}
+std::int64_t Phone::newMessageCount() const { return numeric("getNewMessageCount()").value; }
+int Phone::lineHandle() const {
+  // The standard streams are never the line: "0" (an answer of a double or
+  // of no component) counts as none.
+  const std::int64_t fd = numeric("getLineHandle()").value;
+  return fd > 2 && fd < 1 << 20 ? static_cast<int>(fd) : -1;
+}
+
 std::int64_t Phone::errorCode() const { return numeric("getErrorcode()").value; }
 std::string Phone::errorDescription() const { return call("getErrorDescription()"); }
 

@@ -116,6 +116,16 @@ class Phone {
   std::string phonebookName(long i) const;
   std::string phonebookNumber(long i) const;
 
+  // Receiving on its own: asks the phone to announce each new SMS, or to
+  // stop (setNewMessageIndication(1|0); false when it offers no such
+  // setting), and the announcements received since the last look
+  // (getNewMessageCount()).
+  bool setNewMessageIndication(bool on) const;
+  std::int64_t newMessageCount() const;
+  // The descriptor of the line to wait on for an announcement between
+  // calls (getLineHandle()); -1 when none. Only for waiting.
+  int lineHandle() const;
+
   // One SMS to one number (both trimmed), as a flash SMS or not.
   SendResult sendSms(std::string_view number, std::string_view text, bool flash) const;
 

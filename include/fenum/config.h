@@ -91,17 +91,31 @@ inline constexpr Setting KODEPULSA{"KODEPULSA", Text, "*888#", std::monostate{},
 // starts and by the window's report look; a key missing from an older
 // "config.dat" reads as off.
 inline constexpr Setting LAPORANKIRIM{"LAPORANKIRIM", CheckBox, "T", {}, false};
+// Receiving on its own while the main window is idle: on unless "T"; the
+// seconds between two looks at a phone that does not announce new messages
+// (0: never); the minutes between two automatic resends of the Outbox
+// (0: never); a sound once per batch of received SMS. Read by the window
+// when it opens and after the configuration window closes; a key missing
+// from an older "config.dat" reads as its first-run value.
+inline constexpr Setting TERIMAOTOMATIS{"TERIMAOTOMATIS", CheckBox, "Y", {}, false};
+inline constexpr Setting INTERVALTERIMA{"INTERVALTERIMA", Number, "30", {}, false};
+inline constexpr Setting KIRIMULANGOUTBOX{"KIRIMULANGOUTBOX", Number, "0", {}, false};
+inline constexpr Setting NADATERIMA{"NADATERIMA", CheckBox, "T", {}, false};
+// "Y" once INBOX and TRASH were copied into the SMS archive DBSMS (done once,
+// at the first start that has the archive).
+inline constexpr Setting ARSIPDBSMS{"ARSIPDBSMS", CheckBox, "T", {}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 21> kSettings = {
+inline constexpr std::array<const Setting*, 26> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
     &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::KODEPULSA,
-    &settings::LAPORANKIRIM,
+    &settings::LAPORANKIRIM, &settings::TERIMAOTOMATIS, &settings::INTERVALTERIMA, &settings::KIRIMULANGOUTBOX,
+    &settings::NADATERIMA, &settings::ARSIPDBSMS,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and

@@ -133,5 +133,47 @@ TEST(Channel, ObserverSeesEveryExchange) {
   EXPECT_EQ(seen, std::vector<std::string>{"AT=OK"});
 }
 
+// Announcements of new messages reach the caller wherever they come: waiting
+// on the line before a command, between the lines of an answer, or while no
+// command runs; late answers between commands are still dropped.
+TEST(Channel, UnsolicitedLinesAreKeptForTheCaller) {
+  FakePort port;
+  port.piece = 4096;
+  port.pending = "\r\n+CMTI: \"SM\",3\r\n\r\nOK\r\n";  // an announcement and a late OK
+  port.replies["AT+CPMS?"] = "\r\n+CPMS: \"SM\",3,30\r\n\r\n+CMTI: \"ME\",1\r\n\r\nOK\r\n";
+  Channel channel(port);
+  CommandResult r = channel.command("AT+CPMS?", 200);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.answer.lines, std::vector<std::string>{"+CPMS: \"SM\",3,30"});
+  port.pending = "\r\nRING\r\n\r\n+CMT: ,24\r\n07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07\r\n";
+  channel.pollUnsolicited();
+  EXPECT_EQ(channel.takeUnsolicited(),
+            (std::vector<std::string>{"+CMTI: \"SM\",3", "+CMTI: \"ME\",1", "RING", "+CMT: ,24",
+                                      "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07"}));
+  EXPECT_TRUE(channel.takeUnsolicited().empty());
+}
+
+// An announcement still on its way when the caller looks is not cut in two.
+TEST(Channel, HalfAnnouncementIsWaitedFor) {
+  FakePort port;
+  port.piece = 5;  // "\r\n+CM" first, the rest on the next reads
+  port.pending = "\r\n+CMTI: \"SM\",12\r\n";
+  Channel channel(port);
+  channel.pollUnsolicited();
+  EXPECT_EQ(channel.takeUnsolicited(), std::vector<std::string>{"+CMTI: \"SM\",12"});
+}
+
+// A phone that floods unsolicited lines costs a bounded memory.
+TEST(Channel, KeptLinesAreBounded) {
+  FakePort port;
+  port.piece = 1 << 20;
+  for (int i = 0; i < 1000; ++i) port.pending += "\r\n+CMTI: \"SM\"," + std::to_string(i) + "\r\n";
+  Channel channel(port);
+  channel.pollUnsolicited();
+  const std::vector<std::string> kept = channel.takeUnsolicited();
+  ASSERT_EQ(kept.size(), Channel::kMaxUnsolicited);
+  EXPECT_EQ(kept.back(), "+CMTI: \"SM\",999");
+}
+
 }  // namespace
 }  // namespace smsmodem

@@ -290,6 +290,16 @@ TEST_F(Dialogue, AnnouncesArrivingMessagesWhenAsked) {
   EXPECT_EQ(at_->drain(600ms), "");
 }
 
+// A message that arrives between two looks of the phone and right before a
+// command is announced before that command's answer, not hidden by it.
+TEST_F(Dialogue, ArrivalBeforeACommandIsStillAnnounced) {
+  startQuiet({"--look-ms", "60000"});  // the phone does not look on its own meanwhile
+  ASSERT_EQ(at_->command("AT+CNMI=2,1,0,0,0"), "\r\nOK\r\n");
+  deliver(dir_, {"--from", "+62811", "--text", "tepat sebelum"});
+  EXPECT_EQ(at_->command("AT+CPMS?"), "\r\n+CMTI: \"SM\",1\r\n\r\n+CPMS: \"SM\",1,500,\"SM\",1,500,\"SM\",1,500\r\n\r\nOK\r\n");
+  EXPECT_EQ(at_->command("AT"), "\r\nOK\r\n");  // announced once
+}
+
 // The phone and "deliver" take turns on the state folder's lock, so a
 // message delivered while the phone rewrites a memory (marking messages read,
 // deleting) is never lost. Holding the lock here shows both wait for it.

@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
 #include <QTabWidget>
 #include <fstream>
 #include <map>
@@ -17,6 +20,7 @@
 #include "fenum/config.h"
 #include "fenum/lock_password.h"
 #include "fenum/setting_binding.h"
+#include "fenum/receive_settings.h"
 #include "fenum/windows.h"
 #include "framework/help.h"
 #include "framework/sound.h"
@@ -108,7 +112,8 @@ TEST_F(Konfigurasi, OpensWithTheStoredSettingsAndTheTabsOfTheWindow) {
     auto* sheet = child<QTabWidget>(w, "SHEET");
     QStringList tabs;
     for (int i = 0; i < sheet->count(); ++i) tabs << sheet->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Koneksi", "Proteksi", " Privasi", " Suara", " Enkripsi", " PIN", " Lain-lain", " Laporan"}));
+    EXPECT_EQ(tabs, (QStringList{"Koneksi", "Proteksi", " Privasi", " Suara", " Enkripsi", " PIN", " Lain-lain", " Laporan",
+                                 " Terima SMS"}));
 
     QComboBox* port = list(w, "PORT");
     EXPECT_EQ(port->count(), 100);
@@ -276,6 +281,8 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
       {"WARNEMPTY", "Y"},    {"WAVSMSOK", "T"},     {"WAVSMSGL", "Y"},    {"ENKRIPSISMS", "kata kunci baru"},
       {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},   {"LAPORANKIRIM", "T"},
       {"KODEPULSA", "*888#"},  // the code of "Cek Pulsa": not on this window, left as it was
+      {"TERIMAOTOMATIS", "Y"}, {"INTERVALTERIMA", "30"}, {"KIRIMULANGOUTBOX", "0"}, {"NADATERIMA", "T"},
+      {"ARSIPDBSMS", "T"},
   };
   EXPECT_EQ(now, expected);
   // The password only as the lock's hash, never in clear in the file.
@@ -377,6 +384,8 @@ TEST_F(Konfigurasi, EveryControlHasTheNameAScreenReaderAnnounces) {
         {"KONFIRMASI_PASSWORD", "Konfirmasi :"},                          {"KATA_KUNCI", "Kata kunci untuk Enkripsi SMS :"},
         {"SIM_PIN", "PIN :"},       {"OPT_CEK_PIN_YA", "SIM diproteksi dengan PIN"},
         {"SIMPAN", "Simpan"},       {"HAPUS_INBOX_HP_SINKRON", "Hapus SMS di inbox handphone ketika"},
+        {"TERIMA_OTOMATIS", "Terima SMS otomatis"}, {"INTERVAL_TERIMA", "Interval (detik)"},
+        {"KIRIM_ULANG_OUTBOX", "Kirim ulang Outbox (menit) :"}, {"NADA_TERIMA", "Mainkan nada jika ada SMS masuk"},
     };
     for (const auto& [name, text] : named) {
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QWidget>(w, name));
@@ -390,6 +399,60 @@ TEST_F(Konfigurasi, EveryControlHasTheNameAScreenReaderAnnounces) {
     }
     testsupport::clickButton(w, "&Keluar");
   });
+}
+
+// The tab "Terima SMS" by keyboard alone: it shows the stored settings (an
+// older "config.dat" without them shows their first-run values), its
+// interval follows the check box, and "&Simpan" stores what was typed.
+TEST_F(Konfigurasi, ReceivingTabByKeyboard) {
+  for (const fenum::Setting* s : {&keys::TERIMAOTOMATIS, &keys::INTERVALTERIMA, &keys::KIRIMULANGOUTBOX})
+    ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("", *s).ok());  // as if missing
+  Answers answers;
+  withWindow([&](QWidget* w) {
+    auto* tabs = child<QTabWidget>(w, "SHEET")->findChild<QTabBar*>();
+    tabs->setFocus();
+    for (int i = 0; i < 8; ++i) QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(tabText(w), " Terima SMS");
+    auto* on = box(w, "TERIMA_OTOMATIS");
+    auto* interval = child<QSpinBox>(w, "INTERVAL_TERIMA");
+    auto* resend = child<QSpinBox>(w, "KIRIM_ULANG_OUTBOX");
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_EQ(interval->value(), 30);
+    EXPECT_EQ(resend->value(), 0);
+    EXPECT_FALSE(box(w, "NADA_TERIMA")->isChecked());
+
+    on->setFocus();
+    QTest::keyClick(on, Qt::Key_Space);
+    EXPECT_FALSE(interval->isEnabled());
+    QTest::keyClick(on, Qt::Key_Space);
+    EXPECT_TRUE(interval->isEnabled());
+    for (auto [entry, text] : {std::pair{interval, "45"}, std::pair{resend, "5"}}) {
+      entry->setFocus();
+      entry->selectAll();
+      QTest::keyClicks(entry, text);
+    }
+    auto* sound = box(w, "NADA_TERIMA");
+    sound->setFocus();
+    QTest::keyClick(sound, Qt::Key_Space);
+    EXPECT_EQ(played_, QStringList{"suara/sms_masuk.wav"});
+    resend->setFocus();
+    QTest::keyClick(resend, Qt::Key_Return);  // Enter in a field saves
+  });
+  const fenum::ReceiveSettings s = fenum::loadReceiveSettings();
+  EXPECT_TRUE(s.on);
+  EXPECT_EQ(s.intervalSeconds, 45);
+  EXPECT_EQ(s.resendMinutes, 5);
+  EXPECT_TRUE(s.sound);
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::INTERVALTERIMA), "45");
+
+  withWindow([&](QWidget* w) {
+    auto* on = box(w, "TERIMA_OTOMATIS");
+    on->setFocus();
+    QTest::keyClick(on, Qt::Key_Space);
+    testsupport::clickButton(w, "&Simpan");
+  });
+  EXPECT_EQ(fenum::GET_KONFIGURASI(keys::TERIMAOTOMATIS), "T");
+  EXPECT_FALSE(fenum::loadReceiveSettings().on);
 }
 
 TEST_F(Konfigurasi, F1OpensItsHelpPage) {
