@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,8 @@ class RecordListView;
 
 namespace tirva {
 
+class SendHandoffListener;
+
 // Seams of the main window for tests; the defaults are the real program's.
 struct WindowOptions {
   ComponentFactory componentFactory;          // automation::create
@@ -62,6 +65,10 @@ struct WindowOptions {
   std::function<void(int ms)> pause;          // waits while painting
   int timerPeriodMs = 1000;                   // the idle probe's period
   bool openImmediately = true;                // afterOpen when first shown
+  // The socket where `tirva send` hands messages over (send_handoff.h);
+  // "" for none. The program's window listens on handoffSocketPath().
+  std::string handoffSocket;
+  std::chrono::milliseconds handoffQueueLimit{std::chrono::seconds(60)};
 };
 
 // Tab pages of the sheet, in order.
@@ -181,12 +188,16 @@ class WindowUtama : public QMainWindow {
   void runSend(const OutgoingMessage& message, const SendRequest& request);
   void composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
                       const SendRequest& request);
+  // The hand-off channel of `tirva send` (window_utama_send.cc).
+  void startHandoff();
+  bool idleForHandoff() const;
 
   WindowOptions options_;
   SendOptions sendOptions_;
   std::unique_ptr<framework::ProcedureName> procedure_;
   std::unique_ptr<Ui> ui_;
   std::unique_ptr<PhoneConnection> phone_;
+  std::unique_ptr<SendHandoffListener> handoff_;
   QTabWidget* sheet_ = nullptr;
   QLabel* promptPhone_ = nullptr;
   QLabel* promptVersi_ = nullptr;

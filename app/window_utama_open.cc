@@ -12,6 +12,7 @@
 
 #include "contact_numbers.h"
 #include "empty_folders.h"
+#include "send_handoff_listener.h"
 #include "fenum/config.h"
 #include "fenum/log.h"
 #include "framework/busy_window.h"
@@ -90,6 +91,7 @@ void WindowUtama::afterOpen() {
     return;
   }
   startTimer();
+  startHandoff();
 }
 
 void WindowUtama::normaliseNumbers() {
@@ -128,6 +130,7 @@ void WindowUtama::closeEvent(QCloseEvent* event) {
     return;
   }
   stopTimer();
+  handoff_.reset();
   emptyFoldersOnClose([](const std::string& question) {
     return framework::message(QString::fromStdString(question), QStringLiteral("Tirva"), framework::Icon::Question,
                               QStringLiteral("&Ya|&Tidak"), 2);
