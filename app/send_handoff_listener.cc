@@ -51,35 +51,42 @@ void SendHandoffListener::acceptWaiting() {
 }
 
 void SendHandoffListener::takeNext() {
-  if (sending_) return;  // the window's send keeps painting, so ticks come meanwhile
-  while (!queue_.empty()) {
-    Waiting& w = queue_.front();
-    if (!handoffPeerWaiting(w.connection)) {
-      ::close(w.connection);
-      queue_.pop_front();
-      continue;
+  // Commands that went away, and messages waited out, leave the queue
+  // whatever the window is doing, also while a handed-over message is being
+  // sent (its sound and message box run inside the send).
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = queue_.begin(); it != queue_.end();) {
+    if (!handoffPeerWaiting(it->connection)) {
+      ::close(it->connection);
+      it = queue_.erase(it);
+    } else if (now >= it->deadline) {
+      if (hooks_.log)
+        hooks_.log("tirva send: jendela sibuk, SMS ke " + it->message.recipients.front().NO_HANDPHONE.value() +
+                   " tidak dikirim.");
+      replyHandoff(it->connection, kExitRefused);
+      it = queue_.erase(it);
+    } else {
+      ++it;
     }
-    if (std::chrono::steady_clock::now() >= w.deadline) {
-      if (hooks_.log) hooks_.log("tirva send: jendela sibuk, SMS ke " + w.message.recipients.front().NO_HANDPHONE.value() +
-                                 " tidak dikirim.");
-      replyHandoff(w.connection, kExitRefused);
-      queue_.pop_front();
-      continue;
-    }
-    if (!hooks_.idle || !hooks_.idle()) return;
-    Waiting taken = std::move(w);
-    queue_.pop_front();
-    sending_ = true;
-    bool replied = false;
-    hooks_.send(taken.message, [&](int code) {
-      if (replied) return;
-      replied = true;
-      replyHandoff(taken.connection, code);
-    });
-    if (!replied) replyHandoff(taken.connection, kExitRefused);
-    sending_ = false;
   }
-  timer_->stop();
+  if (queue_.empty()) {
+    timer_->stop();
+    return;
+  }
+  if (sending_ || !hooks_.idle || !hooks_.idle()) return;  // the timer asks again
+
+  Waiting taken = std::move(queue_.front());
+  queue_.pop_front();
+  sending_ = true;
+  bool replied = false;
+  hooks_.send(taken.message, [&](int code) {
+    if (replied) return;
+    replied = true;
+    replyHandoff(taken.connection, code);
+  });
+  if (!replied) replyHandoff(taken.connection, kExitRefused);
+  sending_ = false;
+  if (!queue_.empty()) QTimer::singleShot(0, this, [this] { takeNext(); });
 }
 
 }  // namespace tirva

@@ -320,6 +320,29 @@ TEST_F(SendHandoffTest, AWindowThatStaysBusyAnswersThirtyThreeAndSendsNothing) {
   EXPECT_TRUE(sendtest::records(FileId::OUTBOX).empty());
 }
 
+TEST_F(SendHandoffTest, AMessageArrivingWhileTheWindowShowsItsRefusalTimesOut) {
+  // The first message is refused; while the window's "SMS tidak dapat
+  // dikirim." is still open a second command comes, waits its limit out and
+  // ends with 33; it is never sent after the box closes.
+  openWindow({"--fail-send"}, std::chrono::milliseconds(1500));
+  std::vector<std::string> shown;
+  CommandRun second;
+  const framework::MessageHandler previous = framework::setMessageHandler([&](const framework::MessageRequest& m) {
+    shown.push_back(m.text.toStdString());
+    if (shown.size() == 1) second = command({"send", "HP=0813", "PESAN=kedua"});
+    return 1;
+  });
+  const CommandRun first = command({"send", "HP=0812", "PESAN=pertama"});
+  QTest::qWait(500);
+  framework::setMessageHandler(previous);
+  EXPECT_EQ(first.exitCode, tirva::kExitRefused) << first.output;
+  EXPECT_EQ(second.exitCode, tirva::kExitRefused) << second.output;
+  EXPECT_EQ(shown, std::vector<std::string>{tirva::kOneRefused});
+  const std::vector<Filed> outbox = sendtest::records(FileId::OUTBOX);
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_EQ(outbox[0].text, "pertama");
+}
+
 TEST_F(SendHandoffTest, OnlyTheSameUserMayConnectAndAStrangeRequestIsDropped) {
   openWindow();
   // A peer that writes rubbish gets no answer and nothing is sent.
