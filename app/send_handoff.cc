@@ -105,6 +105,12 @@ std::string handoffSocketPath() {
   return path;
 }
 
+std::vector<std::string> handoffSocketCandidates() {
+  std::vector<std::string> paths = {kHandoffLinkName};
+  if (std::string runtime = handoffSocketPath(); !runtime.empty()) paths.push_back(std::move(runtime));
+  return paths;
+}
+
 OutgoingMessage handoffMessage(const HandoffRequest& request) {
   OutgoingMessage m;
   m.recipients.emplace_back();
@@ -150,24 +156,31 @@ std::optional<HandoffRequest> decodeRequest(const std::string& bytes) {
   return r;
 }
 
-std::optional<int> handOffToWindow(const OutgoingMessage& message, const std::string& socketPath,
+std::optional<int> handOffToWindow(const OutgoingMessage& message, const std::vector<std::string>& socketPaths,
                                    std::chrono::milliseconds replyLimit) {
   if (message.recipients.empty()) return std::nullopt;
-  sockaddr_un address;
-  if (!fillAddress(socketPath, &address)) return std::nullopt;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
-  std::optional<int> code;
-  const auto deadline = Clock::now() + replyLimit;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && sameUser(fd)) {
-    const HandoffRequest request{message.recipients.front().NO_HANDPHONE.value(), message.sentText(),
-                                 message.flash};
-    std::string reply;
-    if (writeAll(fd, encodeRequest(request), deadline) && readExactly(fd, 4, &reply, deadline))
-      code = static_cast<int>(getLength(reply, 0));
+  for (const std::string& path : socketPaths) {
+    sockaddr_un address;
+    if (!fillAddress(path, &address)) continue;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      continue;  // no window behind this path
+    }
+    std::optional<int> code;
+    const auto deadline = Clock::now() + replyLimit;
+    if (sameUser(fd)) {
+      const HandoffRequest request{message.recipients.front().NO_HANDPHONE.value(), message.sentText(),
+                                   message.flash};
+      std::string reply;
+      if (writeAll(fd, encodeRequest(request), deadline) && readExactly(fd, 4, &reply, deadline))
+        code = static_cast<int>(getLength(reply, 0));
+    }
+    ::close(fd);
+    return code;
   }
-  ::close(fd);
-  return code;
+  return std::nullopt;
 }
 
 int listenForHandoff(const std::string& socketPath, std::string* why) {
@@ -193,6 +206,15 @@ int listenForHandoff(const std::string& socketPath, std::string* why) {
     return -1;
   }
   return fd;
+}
+
+bool linkHandoffSocket(const std::string& socketPath, const std::string& linkPath) {
+  struct stat st{};
+  if (::lstat(linkPath.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode) && !S_ISSOCK(st.st_mode)) return false;
+    ::unlink(linkPath.c_str());
+  }
+  return ::symlink(socketPath.c_str(), linkPath.c_str()) == 0;
 }
 
 int acceptHandoff(int listenFd, HandoffRequest* request, int readLimitMs) {

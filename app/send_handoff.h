@@ -15,12 +15,20 @@
 // Number and text are UTF-8 and bounded like the command line's (15 and 1600
 // characters); anything else is refused without a reply.
 //
+// The window also links the socket into its program folder
+// (kHandoffLinkName), and the command, whose working directory is that
+// folder, tries the link first: a command started from a shell whose
+// runtime folder differs from the window's (a terminal without a desktop
+// session, where ./scripts/run chose one) still finds the window of its own
+// program folder.
+//
 // Qt-free; blocking calls with time limits.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "outgoing_message.h"
 
@@ -29,6 +37,13 @@ namespace tirva {
 // The socket of the single-instance "tirva.exe" ("" when the private folder
 // is missing or the path would not fit a socket address).
 std::string handoffSocketPath();
+
+// The link to the socket in the program folder, relative to it.
+inline constexpr const char* kHandoffLinkName = "tirva-send.sock";
+
+// Where the command looks for the window, in order: the link in its
+// working directory (the program folder), then handoffSocketPath().
+std::vector<std::string> handoffSocketCandidates();
 
 // What travels from the command to the window: one number, one text, flash.
 struct HandoffRequest {
@@ -47,9 +62,11 @@ std::string encodeRequest(const HandoffRequest& request);
 std::optional<HandoffRequest> decodeRequest(const std::string& bytes);
 
 // The command's side: hands the message (its first recipient) to the window
-// listening on `socketPath` and waits up to `replyLimit` for the exit code.
-// nullopt when no window of this user listens there, or it gave no answer.
-std::optional<int> handOffToWindow(const OutgoingMessage& message, const std::string& socketPath,
+// listening on the first of `socketPaths` that takes the connection, and
+// waits up to `replyLimit` for the exit code. nullopt when no window of this
+// user listens there, or it gave no answer (then no other path is tried, so
+// a message is never handed over twice).
+std::optional<int> handOffToWindow(const OutgoingMessage& message, const std::vector<std::string>& socketPaths,
                                    std::chrono::milliseconds replyLimit);
 
 // The window's side.
@@ -57,6 +74,9 @@ std::optional<int> handOffToWindow(const OutgoingMessage& message, const std::st
 // the caller holds the single instance). Returns the listening descriptor
 // (non-blocking, close-on-exec), or -1 with `why`.
 int listenForHandoff(const std::string& socketPath, std::string* why);
+// Makes `linkPath` a symbolic link to `socketPath`, replacing a link or
+// socket left there (never another kind of file); false when it cannot.
+bool linkHandoffSocket(const std::string& socketPath, const std::string& linkPath);
 // Accepts one waiting connection of the same user and reads its request
 // within `readLimitMs`. Returns the connection's descriptor (the reply goes
 // there) and fills `request`; -1 when nothing was waiting or the peer was

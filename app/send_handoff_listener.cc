@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "command_line.h"
 #include "send_handoff.h"
 
@@ -16,13 +18,18 @@ constexpr int kQueuePeriodMs = 200;  // how often a waiting message looks for an
 
 }  // namespace
 
-SendHandoffListener::SendHandoffListener(std::string socketPath, Hooks hooks, std::chrono::milliseconds queueLimit)
+SendHandoffListener::SendHandoffListener(std::string socketPath, std::string linkPath, Hooks hooks,
+                                         std::chrono::milliseconds queueLimit)
     : path_(std::move(socketPath)), hooks_(std::move(hooks)), queueLimit_(queueLimit) {
   std::string why;
   fd_ = listenForHandoff(path_, &why);
   if (fd_ < 0) {
     if (hooks_.log) hooks_.log("Saluran tirva send tidak dapat dibuka (" + path_ + "): " + why);
     return;
+  }
+  if (!linkPath.empty()) {
+    if (linkHandoffSocket(path_, linkPath)) link_ = std::move(linkPath);
+    else if (hooks_.log) hooks_.log("Saluran tirva send tidak dapat ditautkan di " + linkPath + ".");
   }
   notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { acceptWaiting(); });
@@ -38,6 +45,9 @@ SendHandoffListener::~SendHandoffListener() {
     ::close(fd_);
     ::unlink(path_.c_str());
   }
+  // Only our own link: another window may have replaced it meanwhile.
+  std::error_code ec;
+  if (!link_.empty() && std::filesystem::read_symlink(link_, ec) == path_) std::filesystem::remove(link_, ec);
 }
 
 void SendHandoffListener::acceptWaiting() {

@@ -36,10 +36,12 @@ class SendHandoffListener : public QObject {
     std::function<void(const std::string& line)> log;
   };
 
-  // Listens on `socketPath`; a failure is logged and the window goes on
-  // without the channel.
-  SendHandoffListener(std::string socketPath, Hooks hooks, std::chrono::milliseconds queueLimit);
-  // Answers the waiting commands with 33, removes the socket.
+  // Listens on `socketPath` and links it as `linkPath` ("" for no link;
+  // the program folder's kHandoffLinkName); a failure is logged and the
+  // window goes on without the channel.
+  SendHandoffListener(std::string socketPath, std::string linkPath, Hooks hooks,
+                      std::chrono::milliseconds queueLimit);
+  // Answers the waiting commands with 33, removes the socket and the link.
   ~SendHandoffListener() override;
 
   bool listening() const { return fd_ >= 0; }
@@ -55,6 +57,7 @@ class SendHandoffListener : public QObject {
   void takeNext();
 
   std::string path_;
+  std::string link_;
   Hooks hooks_;
   std::chrono::milliseconds queueLimit_;
   int fd_ = -1;

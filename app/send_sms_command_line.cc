@@ -80,7 +80,7 @@ int sendSmsCommandLine(const OutgoingMessage& message, const SendSmsSeams& seams
   if (error.portBusy()) {
     const std::optional<int> handed =
         seams.handOff ? seams.handOff(message)
-                      : handOffToWindow(message, handoffSocketPath(), kHandoffReplyLimit);
+                      : handOffToWindow(message, handoffSocketCandidates(), kHandoffReplyLimit);
     if (handed) return *handed;
   }
   fenum::WRITELOG("SendSMS() gagal. loc:msg_reference = " + answer);

@@ -5,6 +5,7 @@
 // A message handed over by `tirva send` goes the same way once the window is
 // idle (send_handoff_listener.h).
 #include <QApplication>
+#include <filesystem>
 #include <vector>
 
 #include "command_line.h"
@@ -15,6 +16,7 @@
 #include "ledra/module.h"
 #include "ledra/numbering.h"
 #include "recipients.h"
+#include "send_handoff.h"
 #include "send_handoff_listener.h"
 #include "send_smsmulti.h"
 #include "send_to_recipients.h"
@@ -146,9 +148,10 @@ void WindowUtama::sendAllOutbox() {
 }
 
 bool WindowUtama::idleForHandoff() const {
-  return opened_ && !inAfterOpen_ && !closed_ && !closeRequested_ && !framework::BusyWindow::current() &&
-         !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-         ledra::activity() == ledra::Activity::Idle;
+  // Hidden (locked) is not idle either: the user is away from the window.
+  return opened_ && !inAfterOpen_ && !closed_ && !closeRequested_ && isVisible() &&
+         !framework::BusyWindow::current() && !QApplication::activeModalWidget() &&
+         !QApplication::activePopupWidget() && ledra::activity() == ledra::Activity::Idle;
 }
 
 void WindowUtama::startHandoff() {
@@ -166,8 +169,12 @@ void WindowUtama::startHandoff() {
     });
   };
   hooks.log = [](const std::string& line) { fenum::WRITELOG(line); };
-  handoff_ = std::make_unique<SendHandoffListener>(options_.handoffSocket, std::move(hooks),
-                                                   options_.handoffQueueLimit);
+  // The link in the program folder (the working directory) for commands
+  // whose runtime folder differs from the window's.
+  std::error_code ec;
+  const std::filesystem::path link = std::filesystem::current_path(ec) / kHandoffLinkName;
+  handoff_ = std::make_unique<SendHandoffListener>(options_.handoffSocket, ec ? std::string() : link.string(),
+                                                   std::move(hooks), options_.handoffQueueLimit);
 }
 
 }  // namespace tirva

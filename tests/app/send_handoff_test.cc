@@ -197,6 +197,7 @@ class SendHandoffTest : public ::testing::Test {
     options.output = (folder_.path() / "command.out").string();
     options.withoutDisplay = true;
     options.setEnv = {"TIRVA_HOME=" + folder_.path().string()};
+    options.setEnv.insert(options.setEnv.end(), commandEnv_.begin(), commandEnv_.end());
     std::vector<std::string> argv = {testsupport::programDir() + "/tirva"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = testsupport::startProgram(argv, options);
@@ -230,6 +231,7 @@ class SendHandoffTest : public ::testing::Test {
   testsupport::EnvVar runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.string()};
   testing_modem::PhoneSim phone_{apptest::testFolderName("handoff-")};
   std::unique_ptr<tirva::WindowUtama> window_;
+  std::vector<std::string> commandEnv_;  // more for the command's environment
 };
 
 TEST_F(SendHandoffTest, TheWindowSendsAndFilesWhatTheCommandHandsOver) {
@@ -259,12 +261,27 @@ TEST_F(SendHandoffTest, TheWindowSendsAndFilesWhatTheCommandHandsOver) {
   EXPECT_EQ(ledra::glo::AKTIFITAS, 0);
   testsupport::expectNoModalLeft();
 
+  // A command from a shell with another runtime folder (a second terminal
+  // beside ./scripts/run) finds the window through its program folder.
+  const fs::path link = folder_.path() / tirva::kHandoffLinkName;
+  EXPECT_EQ(fs::read_symlink(link).string(), socket);
+  const fs::path otherRuntime = folder_.path() / "run2";
+  fs::create_directories(otherRuntime);
+  fs::permissions(otherRuntime, fs::perms::owner_all, fs::perm_options::replace);
+  commandEnv_ = {"XDG_RUNTIME_DIR=" + otherRuntime.string()};
+  const CommandRun fromAnotherShell = command({"send", "HP=0813", "PESAN=dari terminal lain"});
+  EXPECT_EQ(fromAnotherShell.exitCode, tirva::kExitSent) << fromAnotherShell.output;
+  EXPECT_EQ(sendtest::records(FileId::SENT_ITEM).size(), 2u);
+  commandEnv_.clear();
+
   // Closing the window removes the channel; the command then sends itself.
   window_->close();
   EXPECT_FALSE(fs::exists(socket));
+  EXPECT_FALSE(fs::is_symlink(link));
   const CommandRun direct = command({"send", "HP=0812", "PESAN=sendiri"});
   EXPECT_EQ(direct.exitCode, tirva::kExitSent) << direct.output;
-  EXPECT_EQ(sendtest::received(phone_).size(), 2u);
+  EXPECT_EQ(sendtest::received(phone_).size(), 3u);
+  EXPECT_EQ(sendtest::records(FileId::SENT_ITEM).size(), 2u);
 }
 
 TEST_F(SendHandoffTest, ARefusalEndsWithTheCodeOfADirectSendAndGoesToOutbox) {
@@ -310,12 +327,22 @@ TEST_F(SendHandoffTest, AWindowThatStaysBusyAnswersThirtyThreeAndSendsNothing) {
   openWindow({}, std::chrono::milliseconds(1500));
   QDialog dialog(window_.get());
   dialog.setModal(true);
-  dialog.show();
-  const CommandRun r = command({"send", "HP=0812", "PESAN=tidak sempat"});
-  EXPECT_EQ(r.exitCode, tirva::kExitRefused) << r.output;
-  dialog.close();
-  QTest::qWait(500);  // the window is idle again: nothing is sent late
-  EXPECT_TRUE(sendtest::received(phone_).empty());
+  struct Busy {
+    const char* label;
+    std::function<void()> begin, end;
+  };
+  const Busy states[] = {
+      {"modal_window", [&] { dialog.show(); }, [&] { dialog.close(); }},
+      {"hidden_while_locked", [&] { window_->hide(); }, [&] { window_->show(); }},
+  };
+  for (const Busy& b : states) {
+    b.begin();
+    const CommandRun r = command({"send", "HP=0812", std::string("PESAN=") + b.label});
+    EXPECT_EQ(r.exitCode, tirva::kExitRefused) << b.label << r.output;
+    b.end();
+    QTest::qWait(500);  // the window is idle again: nothing is sent late
+    EXPECT_TRUE(sendtest::received(phone_).empty()) << b.label;
+  }
   EXPECT_TRUE(sendtest::records(FileId::SENT_ITEM).empty());
   EXPECT_TRUE(sendtest::records(FileId::OUTBOX).empty());
 }
