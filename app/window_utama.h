@@ -188,7 +188,7 @@ class WindowUtama : public QMainWindow {
   void runSend(const OutgoingMessage& message, const SendRequest& request);
   void composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
                       const SendRequest& request);
-  // The hand-off channel of `tirva send` (window_utama_send.cc).
+  // The hand-off channel of `tirva send` (window_utama_handoff.cc).
   void startHandoff();
   bool idleForHandoff() const;
 
