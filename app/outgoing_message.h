@@ -31,6 +31,10 @@ struct OutgoingMessage {
   bool flash = false;                  // sent as a flash SMS
   bool enciphered = false;             // sent as `cipherText`
   std::string cipherText;              // the enciphered form of `text` (hex)
+  // Placeholders (#NAMA#, ...) filled per recipient by the window's send;
+  // off for a message handed over by the command line, which sends its
+  // text as written.
+  bool fillPlaceholders = true;
 
   // What goes to the phone and into Sent Item or Outbox.
   const std::string& sentText() const { return enciphered ? cipherText : text; }

@@ -18,8 +18,7 @@ constexpr std::int64_t kComponentNotConnected = 9002;  // the component's "not c
 // The component's busy port ("port busy: another program (process 1234)
 // holds it") in the user's words; "" for any other error.
 std::string busyPortText(std::int64_t code, const std::string& description) {
-  constexpr std::int64_t kPortOpenFailed = 9001;
-  if (code != kPortOpenFailed || description.find("port busy") == std::string::npos) return {};
+  if (!PhoneError{static_cast<std::int32_t>(code), description}.portBusy()) return {};
   std::string holder;
   if (const auto at = description.find("(process "); at != std::string::npos)
     for (std::size_t i = at + 9; i < description.size() && description[i] >= '0' && description[i] <= '9'; ++i)

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "phone/phone.h"
+#include "send_handoff.h"
 #include "fenum/config.h"
 #include "fenum/log.h"
 #include "ledra/errors.h"
@@ -69,9 +70,19 @@ int sendSmsCommandLine(const OutgoingMessage& message, const SendSmsSeams& seams
   const SendResult result =
       phone.sendSms(message.recipients.front().NO_HANDPHONE.value(), message.sentText(), message.flash);
   const std::string answer(text::cutToChars(result.answer, kAnswerChars));
+  const bool refused = text::trim(answer) == "ERROR";
+  const PhoneError error = refused ? phone.lastError() : PhoneError{};
 
   phone.kill();
-  if (text::trim(answer) != "ERROR") return kExitSent;
+  if (!refused) return kExitSent;
+  // The running window holds the port: it sends the message on its own
+  // connection and answers the exit code.
+  if (error.portBusy()) {
+    const std::optional<int> handed =
+        seams.handOff ? seams.handOff(message)
+                      : handOffToWindow(message, handoffSocketCandidates(), kHandoffReplyLimit);
+    if (handed) return *handed;
+  }
   fenum::WRITELOG("SendSMS() gagal. loc:msg_reference = " + answer);
   return kExitRefused;
 }

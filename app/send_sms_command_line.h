@@ -20,10 +20,16 @@
 // "SendSMS() gagal. loc:msg_reference = <answer>"; 34 when there is no
 // recipient entry. A port that does not exist is refused at once; a port
 // where nothing answers costs the component's wake-up tries (3 x 1 s).
+//
+// A port held by another program (the component's "port busy" error) while
+// the main window runs: the message is handed to the window
+// (send_handoff.h), which sends and files it on its connection; the exit
+// code is the window's (1 or 33). Without a window answering, 33 as above.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "modem/automation.h"
 #include "outgoing_message.h"
@@ -34,6 +40,9 @@ namespace tirva {
 struct SendSmsSeams {
   std::function<std::unique_ptr<automation::Object>()> createComponent;
   std::function<void(int milliseconds)> pause;
+  // Hands the message to the running window (send_handoff.h); nullopt when
+  // no window took it.
+  std::function<std::optional<int>(const OutgoingMessage& message)> handOff;
 };
 
 // The road's sending step with the real component and a real pause. The

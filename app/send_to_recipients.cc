@@ -121,7 +121,8 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage&
     ui.keepResponsive();
 
     const std::string number = text::trimmed(entry.NO_HANDPHONE.value());
-    const std::string text = text::trimmed(ReplacePlaceholders(message, entry));
+    const std::string text =
+        text::trimmed(outgoing.fillPlaceholders ? ReplacePlaceholders(message, entry) : message);
     const SendResult result = Phone(phone).sendSms(number, text, flash);
     const std::string& answer = result.answer;
     const std::string reference = result.reference(kReferenceChars);

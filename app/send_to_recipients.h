@@ -1,7 +1,8 @@
 // SendToRecipients: every SMS the main window sends goes through here, as
 // an OutgoingMessage (outgoing_message.h): its sent text (the enciphered
 // form when it is enciphered) to its recipients in order. For each
-// recipient the placeholders are filled (ReplacePlaceholders), one
+// recipient the placeholders are filled (ReplacePlaceholders; not for a
+// message whose fillPlaceholders is off), one
 // SendSMS("number", "text",flag) goes to the SMS modem component (flag 1
 // for a flash message), and the outcome is filed at once:
 //   accepted  a SENT_ITEM record (ID after the last in storage order, today,

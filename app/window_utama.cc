@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "phone/call_texts.h"
+#include "send_handoff.h"
+#include "send_handoff_listener.h"
 #include "fenum/log.h"
 #include "framework/busy_window.h"
 #include "framework/message.h"
@@ -170,7 +172,9 @@ void WindowUtama::timerStep() {
 }
 
 void Window_Utama() {
-  WindowUtama window;
+  WindowOptions options;
+  options.handoffSocket = handoffSocketPath();
+  WindowUtama window(std::move(options));
   QEventLoop loop;
   QObject::connect(&window, &WindowUtama::windowClosed, &loop, &QEventLoop::quit);
   window.show();

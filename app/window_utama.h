@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,7 @@ class RecordListView;
 namespace tirva {
 
 class ReceiveNotice;
+class SendHandoffListener;
 
 // Seams of the main window for tests; the defaults are the real program's.
 struct WindowOptions {
@@ -66,6 +68,10 @@ struct WindowOptions {
   int timerPeriodMs = 1000;                   // the idle probe's period
   int receivePeriodMs = 1000;                 // receiving on its own; 0 never
   bool openImmediately = true;                // afterOpen when first shown
+  // The socket where `tirva send` hands messages over (send_handoff.h);
+  // "" for none. The program's window listens on handoffSocketPath().
+  std::string handoffSocket;
+  std::chrono::milliseconds handoffQueueLimit{std::chrono::seconds(60)};
 };
 
 // Tab pages of the sheet, in order.
@@ -195,6 +201,9 @@ class WindowUtama : public QMainWindow {
   void collectDeliveryReports();
   void composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
                       const SendRequest& request);
+  // The hand-off channel of `tirva send` (window_utama_handoff.cc).
+  void startHandoff();
+  bool idleForHandoff() const;
 
   WindowOptions options_;
   SendOptions sendOptions_;
@@ -204,6 +213,7 @@ class WindowUtama : public QMainWindow {
   std::unique_ptr<AutoReceive> autoReceive_;
   QTimer* receiveTimer_ = nullptr;
   ReceiveNotice* notice_ = nullptr;
+  std::unique_ptr<SendHandoffListener> handoff_;
   QTabWidget* sheet_ = nullptr;
   QLabel* promptPhone_ = nullptr;
   QLabel* promptVersi_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "contact_numbers.h"
 #include "empty_folders.h"
+#include "send_handoff_listener.h"
 #include "fenum/config.h"
 #include "fenum/log.h"
 #include "framework/busy_window.h"
@@ -92,6 +93,7 @@ void WindowUtama::afterOpen() {
   }
   startTimer();
   if (options_.receivePeriodMs > 0) receiveTimer_->start(options_.receivePeriodMs);
+  startHandoff();
 }
 
 void WindowUtama::normaliseNumbers() {
@@ -131,6 +133,7 @@ void WindowUtama::closeEvent(QCloseEvent* event) {
   }
   stopTimer();
   receiveTimer_->stop();
+  handoff_.reset();
   emptyFoldersOnClose([](const std::string& question) {
     return framework::message(QString::fromStdString(question), QStringLiteral("Tirva"), framework::Icon::Question,
                               QStringLiteral("&Ya|&Tidak"), 2);

@@ -2,6 +2,8 @@
 // text (through the composer Send_SMSMulti, or from a draft or outbox
 // record) as an OutgoingMessage and runs SendToRecipients with it as a long
 // routine (the window keeps painting, Esc stops between recipients).
+// A message handed over by `tirva send` goes the same way once the window is
+// idle (window_utama_handoff.cc).
 #include <vector>
 
 #include "framework/record_list_view.h"

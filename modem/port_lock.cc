@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -24,10 +25,14 @@ std::string resolved(const std::string& device) {
 
 // The process id a lock file names: ten ASCII digits (the usual form) or,
 // from old tools, a binary int of four bytes. 0 when unreadable.
+// Four bytes are text only when each is a digit, a blank or a line end: a
+// binary process id always has a zero high byte (ids stay below 2^22),
+// while its low byte may well look like a digit (30768 is "0x\0\0").
 pid_t readHolder(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (content.size() == sizeof(int) && (content[0] < '0' || content[0] > '9') && content[0] != ' ') {
+  const auto textByte = [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '\n'; };
+  if (content.size() == sizeof(int) && !std::all_of(content.begin(), content.end(), textByte)) {
     int binary = 0;
     std::memcpy(&binary, content.data(), sizeof binary);
     return binary > 0 ? binary : 0;

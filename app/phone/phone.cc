@@ -49,6 +49,11 @@ void Phone::disconnect() const { call("Disconnect()"); }
 // The terminal's builder, so a typed command and the probe are quoted alike.
 std::string Phone::setCommand(std::string_view command) const { return call(fenum::setCommandCallText(command)); }
 
+bool PhoneError::portBusy() const {
+  constexpr std::int32_t kPortOpenFailed = 9001;  // the component's "cannot open the port"
+  return code == kPortOpenFailed && description.find("port busy") != std::string::npos;
+}
+
 PhoneError Phone::lastError() const {
   PhoneError e;
   e.code = static_cast<std::int32_t>(errorCode());

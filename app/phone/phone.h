@@ -42,6 +42,9 @@ struct NumericAnswer {
 struct PhoneError {
   std::int32_t code = 0;
   std::string description;
+  // The port could not be opened because another program holds it ("port
+  // busy: another program (process 1234) holds it").
+  bool portBusy() const;
 };
 
 // What SendSMS came to: the component answers the message reference, or

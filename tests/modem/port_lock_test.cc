@@ -47,6 +47,17 @@ void endChild(pid_t pid) {
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
 }
+// A living child whose process id, written as a binary int, starts with a
+// byte that looks like an ASCII digit (30768 is "0x\0\0"); -1 when none came
+// up in a few hundred forks.
+pid_t livingChildWithDigitLowByte() {
+  for (int tries = 0; tries < 600; ++tries) {
+    const pid_t pid = livingChild();
+    if ((pid & 0xFF) >= '0' && (pid & 0xFF) <= '9') return pid;
+    endChild(pid);
+  }
+  return -1;
+}
 
 class PortLockTest : public ::testing::Test {
  protected:
@@ -105,17 +116,20 @@ TEST_F(PortLockTest, LockFilesOfOtherProgramsAsTheyWriteThem) {
     bool living;   // the file names a living process
     bool binary;   // written as a four-byte int by an old tool
     bool garbage;  // names no process at all
+    bool digitLowByte = false;  // the binary id's first byte looks like a digit
   };
   const Case cases[] = {
       {"ASCII, living holder", true, false, false},
       {"binary, living holder", true, true, false},
+      {"binary, living holder, low byte a digit", true, true, false, true},
       {"ASCII, holder gone", false, false, false},
       {"binary, holder gone", false, true, false},
       {"garbage", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const pid_t holder = c.living ? livingChild() : goneProcess();
+    const pid_t holder = c.digitLowByte ? livingChildWithDigitLowByte() : c.living ? livingChild() : goneProcess();
+    ASSERT_GT(holder, 0);
     {
       std::ofstream out(lockFile(), std::ios::binary | std::ios::trunc);
       if (c.garbage) {
