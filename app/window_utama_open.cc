@@ -13,6 +13,7 @@
 #include "contact_numbers.h"
 #include "empty_folders.h"
 #include "fenum/config.h"
+#include "folder_page.h"
 #include "fenum/log.h"
 #include "framework/busy_window.h"
 #include "framework/help.h"
@@ -82,7 +83,7 @@ void WindowUtama::afterOpen() {
   opened_ = true;
   inAfterOpen_ = true;
   phone_->InitPhone();
-  updateCount(Tab::Contact);
+  page(Tab::Contact)->updateCount();
   normaliseNumbers();
   inAfterOpen_ = false;
   if (closeRequested_) {
@@ -107,10 +108,7 @@ void WindowUtama::closeFiles() {
   if (!filesOpen_) return;
   filesOpen_ = false;
   // The lists read through the files: they go first.
-  for (int i = 0; i < kFolderTabs; ++i) {
-    delete models_[i];  // the views let go of a deleted model
-    models_[i] = nullptr;
-  }
+  for (FolderPage* p : pages_) p->close();
   for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).close();
 }
 
