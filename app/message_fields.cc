@@ -13,6 +13,12 @@ ledra::Field resolve(const ledra::FileDecl& file, const char* name) {
   return ledra::Field{index};
 }
 
+ledra::Key resolveKey(const ledra::FileDecl& file, const char* name) {
+  const int index = file.keyIndex(file.prefix + ':' + name);
+  if (index < 0) throw std::out_of_range(file.label + " has no key " + name);
+  return ledra::Key{index};
+}
+
 }  // namespace
 
 const MessageFields& messageFields(ledra::FileId folder) {
@@ -27,7 +33,9 @@ const MessageFields& messageFields(ledra::FileId folder) {
                          resolve(f, "JAM"),
                          resolve(f, "NO_HANDPHONE"),
                          resolve(f, "TEXT"),
-                         resolve(f, "TD")};
+                         resolve(f, "TD"),
+                         resolveKey(f, "ITANGGAL_JAM"),
+                         resolveKey(f, "INO_HANDPHONE")};
   }
   return *slot;
 }

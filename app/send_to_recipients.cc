@@ -75,9 +75,7 @@ ledra::Status file(FileId id, const std::string& number, const std::string& mess
 
 ledra::Status deleteOutbox(std::int32_t id) {
   ledra::FileManager& outbox = ledra::access(FileId::OUTBOX);
-  outbox.buffer().blank();
-  outbox.buffer().setNumber(ledra::OUTB::ID, id);
-  if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY).ok()) return ledra::Status::Ok();  // gone already
+  if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY, ledra::OUTB::ID, id).ok()) return ledra::Status::Ok();  // gone already
   return outbox.remove();
 }
 

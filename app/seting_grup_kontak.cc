@@ -14,6 +14,7 @@
 #include "framework/procedure.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
+#include "contacts.h"
 #include "group_membership.h"
 #include "grup.h"
 #include "halvo/sysinfo.h"
@@ -132,20 +133,16 @@ class MembersWindow : public QDialog {
     const std::int32_t no = quira::CARI_KONTAK();
     if (no == 0) return;
     ledra::FileManager& tmp = members();
-    tmp.buffer().blank();
-    tmp.buffer().setNumber(CONTMP::NO, no);
-    if (ledra::fetch(tmp, CONTMP::PRIMARYKEY).ok()) {
+    if (ledra::fetch(tmp, CONTMP::PRIMARYKEY, CONTMP::NO, no).ok()) {
       framework::inform(QStringLiteral("Contact sudah terdapat dalam daftar."));
       return;
     }
+    if (!fetchContact(no).ok()) return;
     ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
-    contacts.buffer().blank();
-    contacts.buffer().setNumber(CON::NO, no);
-    if (!ledra::fetch(contacts, CON::PRIMARYKEY).ok()) return;
     const std::int64_t other = contacts.buffer().number(CON::KODE_GRUP);
     if (other != 0 && other != code_) {
       framework::inform(QStringLiteral("Contact tidak dapat ditambahkan.\nContact sudah terdaftar pada grup ") +
-                        QString::fromStdString(groupName(other)) +
+                        QString::fromStdString(text::trimmed(groupName(other))) +
                         QStringLiteral(".\nTirva hanya dapat mencatat 1 Contact di 1 Grup."));
       return;
     }
@@ -154,14 +151,6 @@ class MembersWindow : public QDialog {
     if (!s.ok()) framework::warnStoreError(s);
     list_->refresh();
     updateCount();
-  }
-
-  static std::string groupName(std::int64_t code) {
-    ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
-    groups.buffer().blank();
-    groups.buffer().setNumber(GRPKONT::KODE_GRUP, code);
-    if (!ledra::fetch(groups, GRPKONT::IKODE_GRUP).ok()) return {};
-    return text::trimmed(groups.buffer().text(GRPKONT::NAMA_GRUP));
   }
 
   void removeMember() {

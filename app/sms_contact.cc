@@ -32,17 +32,16 @@ using ledra::FileId;
 constexpr std::size_t kNumberChars = 20;
 constexpr std::size_t kNameChars = 40;
 
-// One tab: a copy's file, its prefix and the tab's names.
+// One tab: a copy's file and the tab's names.
 struct CopyTab {
   FileId file;
-  const char* prefix;
   const char* title;
   const char* page;
   const char* list;
 };
 constexpr std::array<CopyTab, 2> kTabs = {{
-    {FileId::SENT_ITEM_TMP, "SITEMTMP", " Sent Item ", "TAB_SENT_ITEM", "LIST_SENT_ITEM"},
-    {FileId::INBOX_TMP, "INBTMP", " Inbox ", "TAB_INBOX", "LIST_INBOX"},
+    {FileId::SENT_ITEM_TMP, " Sent Item ", "TAB_SENT_ITEM", "LIST_SENT_ITEM"},
+    {FileId::INBOX_TMP, " Inbox ", "TAB_INBOX", "LIST_INBOX"},
 }};
 
 std::vector<Column> copyColumns(const MessageFields& m) {
@@ -65,14 +64,15 @@ class ContactSmsWindow : public QDialog {
       auto* page = new QWidget(sheet_);
       page->setObjectName(t.page);
       auto* box = new QVBoxLayout(page);
-      auto* model = new framework::RecordListModel(t.file, copyColumns(messageFields(t.file)), this);
-      model->setDefaultOrder(QString::fromUtf8(t.prefix) + QStringLiteral(":ITANGGAL_JAM"));
+      const MessageFields& m = messageFields(t.file);
+      auto* model = new framework::RecordListModel(t.file, copyColumns(m), this);
+      model->setDefaultOrder(QString::fromStdString(m.name(m.byDate)));
       lists_[i] = new framework::RecordListView(page);
       lists_[i]->setObjectName(t.list);
       lists_[i]->setAccessibleName(QString::fromUtf8(t.title).trimmed());
       lists_[i]->setRecordModel(model);
       texts_[i] = new QPlainTextEdit(page);
-      texts_[i]->setObjectName(QString::fromUtf8(t.prefix) + QStringLiteral(":TEXT"));
+      texts_[i]->setObjectName(QString::fromStdString(m.name(m.text)));
       texts_[i]->setReadOnly(true);
       texts_[i]->setTabChangesFocus(true);
       texts_[i]->setAccessibleName(QStringLiteral("Pesan"));
