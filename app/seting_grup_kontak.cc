@@ -22,6 +22,7 @@
 #include "ledra/module.h"
 #include "ledra/numbering.h"
 #include "ledra/system_helpers.h"
+#include "ledra/temporary_record_file.h"
 #include "quira/pickers.h"
 #include "text/ascii.h"
 
@@ -196,15 +197,14 @@ class MembersWindow : public QDialog {
 }  // namespace
 
 void Seting_Grup_Kontak(const std::string& groupName, std::int32_t code) {
-  ledra::glo::CONTACT_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "gc", 1000000);
+  // The working copy is not needed once the window is closed.
+  const ledra::TemporaryRecordFile copy(ledra::glo::CONTACT_TMP, halvo::VUTEMPPATH(), "gc", 1000000);
   {
     framework::OpenFiles files({FileId::CONTACT, FileId::CONTACT_TMP, FileId::GRUP_KONTAK});
     MembersWindow window(groupName, code);
     framework::runModal(window, QStringLiteral("Seting_Grup_Kontak"),
                         {.caption = {}, .helpTopic = QStringLiteral("Grup.htm")});
   }
-  // The working copy is not needed once the window is closed.
-  ledra::removeTemporaryRecordFile(ledra::glo::CONTACT_TMP.value());
 }
 
 }  // namespace tirva

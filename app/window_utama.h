@@ -34,6 +34,7 @@
 #include "framework/procedure.h"
 #include "ledra/layout.h"
 #include "ledra/record_buffer.h"
+#include "ledra/temporary_record_file.h"
 #include "phone_connection.h"
 #include "inbox_sync.h"
 #include "send_to_recipients.h"
@@ -203,6 +204,8 @@ class WindowUtama : public QMainWindow {
   QMenu* inboxDeletePopup_ = nullptr;
   QMenu* trashDeletePopup_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  std::optional<ledra::TemporaryRecordFile> inboxCopy_;
+  std::optional<ledra::TemporaryRecordFile> sentItemCopy_;
   std::vector<FolderPage*> pages_;  // in tab order
   QWidget* terminal_ = nullptr;
   bool opened_ = false;

@@ -25,7 +25,7 @@
 #include "halvo/sysinfo.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
-#include "ledra/system_helpers.h"
+#include "ledra/temporary_record_file.h"
 #include "window_utama.h"
 
 namespace tirva {
@@ -39,8 +39,11 @@ void WindowUtama::setUp() {
   setObjectName("Window_Utama");
   setWindowTitle(QStringLiteral("Tirva"));
   procedure_ = std::make_unique<framework::ProcedureName>(QStringLiteral("Window_Utama"));
-  glo::INBOX_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "it", 1000000);
-  glo::SENT_ITEM_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "st", 1000000);
+  // The contact's copies of Inbox and Sent Item ("&SMS"): named now, filled
+  // and removed around each showing, and removed with the window at the
+  // latest.
+  inboxCopy_.emplace(glo::INBOX_TMP, halvo::VUTEMPPATH(), "it", 1000000);
+  sentItemCopy_.emplace(glo::SENT_ITEM_TMP, halvo::VUTEMPPATH(), "st", 1000000);
 
   for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).open();
   filesOpen_ = true;
