@@ -29,7 +29,6 @@
 namespace tirva {
 namespace {
 
-using framework::Column;
 using framework::Format;
 using ledra::FileId;
 namespace CON = ledra::CON;
@@ -46,11 +45,12 @@ class MembersWindow : public QDialog {
 
     model_ = new framework::RecordListModel(
         FileId::CONTACT_TMP,
-        {Column{QStringLiteral("Nama"), "CONTMP:NAMA", Format::Text, 16, false, std::nullopt},
-         Column{QStringLiteral("No. Handphone"), "CONTMP:NO_HANDPHONE", Format::Text, 15, false, std::nullopt},
-         Column{QStringLiteral("Alamat"), "CONTMP:ALAMAT", Format::Text, 20, false, std::nullopt},
-         Column{QStringLiteral("no"), "CONTMP:NO", Format::Number, 0, true, std::nullopt},
-         Column{QStringLiteral("kode grup"), "CONTMP:KODE_GRUP", Format::Number, 0, true, std::nullopt}},
+        {{.title = QStringLiteral("Nama"), .field = "CONTMP:NAMA", .widthChars = 16},
+         {.title = QStringLiteral("No. Handphone"), .field = "CONTMP:NO_HANDPHONE", .widthChars = 15},
+         {.title = QStringLiteral("Alamat"), .field = "CONTMP:ALAMAT", .widthChars = 20},
+         {.title = QStringLiteral("no"), .field = "CONTMP:NO", .format = Format::Number, .widthChars = 0, .hidden = true},
+         {.title = QStringLiteral("kode grup"), .field = "CONTMP:KODE_GRUP", .format = Format::Number, .widthChars = 0,
+          .hidden = true}},
         this);
     model_->setDefaultOrder(QStringLiteral("CONTMP:INAMA"));
     list_ = new framework::RecordListView(this);
