@@ -40,7 +40,11 @@ std::vector<Column> contactColumns() {
        .widthChars = 30,
        .lookup = Lookup{ledra::FileId::GRUP_KONTAK, "GRPKONT:KODE_GRUP", "GRPKONT:NAMA_GRUP"}},
       {.title = QStringLiteral("Alamat"), .field = "CON:ALAMAT", .widthChars = 40},
-      {.title = QStringLiteral("tipe"), .field = "CON:KODE_GRUP", .format = Format::Number, .widthChars = 0, .hidden = true},
+      {.title = QStringLiteral("tipe"),
+       .field = "CON:KODE_GRUP",
+       .format = Format::Number,
+       .widthChars = 0,
+       .hidden = true},
       {.title = QStringLiteral("no"), .field = "CON:NO", .format = Format::Number, .widthChars = 0, .hidden = true},
   };
 }

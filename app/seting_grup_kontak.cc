@@ -48,7 +48,8 @@ class MembersWindow : public QDialog {
         {{.title = QStringLiteral("Nama"), .field = "CONTMP:NAMA", .widthChars = 16},
          {.title = QStringLiteral("No. Handphone"), .field = "CONTMP:NO_HANDPHONE", .widthChars = 15},
          {.title = QStringLiteral("Alamat"), .field = "CONTMP:ALAMAT", .widthChars = 20},
-         {.title = QStringLiteral("no"), .field = "CONTMP:NO", .format = Format::Number, .widthChars = 0, .hidden = true},
+         {.title = QStringLiteral("no"), .field = "CONTMP:NO", .format = Format::Number, .widthChars = 0,
+          .hidden = true},
          {.title = QStringLiteral("kode grup"), .field = "CONTMP:KODE_GRUP", .format = Format::Number, .widthChars = 0,
           .hidden = true}},
         this);
