@@ -44,9 +44,7 @@ DraftWrite saveDraft(std::int32_t id, const std::string& text, const std::vector
   ledra::FileManager& drafts = ledra::access(FileId::DRAFT);
   bool rewrite = false;
   if (id != 0) {
-    drafts.buffer().blank();
-    drafts.buffer().setNumber(DRF::ID, id);
-    rewrite = ledra::fetch(drafts, DRF::PRIMARYKEY).ok();
+    rewrite = ledra::fetch(drafts, DRF::PRIMARYKEY, DRF::ID, id).ok();
   }
   if (!rewrite) {
     const std::optional<std::int64_t> next = ledra::nextStorageNumber(drafts, DRF::ID);
@@ -71,9 +69,7 @@ DraftWrite saveDraft(std::int32_t id, const std::string& text, const std::vector
 
 ledra::Status deleteDraft(std::int32_t id) {
   ledra::FileManager& drafts = ledra::access(FileId::DRAFT);
-  drafts.buffer().blank();
-  drafts.buffer().setNumber(DRF::ID, id);
-  if (ledra::fetch(drafts, DRF::PRIMARYKEY).ok()) {
+  if (ledra::fetch(drafts, DRF::PRIMARYKEY, DRF::ID, id).ok()) {
     if (ledra::Status s = drafts.remove(); !s.ok()) return s;
   }
   ledra::FileManager& multi = ledra::access(FileId::DRAFT_MULTI);

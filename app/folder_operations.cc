@@ -6,6 +6,7 @@
 #include "ledra/globals.h"
 #include "ledra/module.h"
 #include "ledra/numbering.h"
+#include "message_fields.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
 
@@ -18,7 +19,6 @@ using ledra::FileId;
 
 const char* kFailed = "Gagal dalam menghapus SMS.";
 
-std::string prefixOf(FileId folder) { return ledra::declaration(folder).prefix; }
 
 ledra::Key primaryKey(ledra::FileManager& f) { return ledra::Key{f.primaryKey() - 1}; }
 
@@ -30,18 +30,18 @@ bool addTrashCopies(FileId folder, Each forEachMessage) {
   const std::optional<std::int64_t> first = ledra::nextStorageNumber(trash, TRSH::ID);
   if (!first) return false;
   std::int64_t id = *first;
-  const std::string p = prefixOf(folder);
+  const MessageFields& from = messageFields(folder);
   bool ok = trash.beginBatch().ok();
   forEachMessage([&](const ledra::RecordBuffer& m) {
     if (!ok) return;
     ledra::RecordBuffer& t = trash.buffer();
     t.blank();
     t.setNumber(TRSH::ID, id++);
-    t.setDate(TRSH::TANGGAL, m.date(m.field(p + ":TANGGAL")));
-    t.setTime(TRSH::JAM, m.time(m.field(p + ":JAM")));
-    t.setText(TRSH::NO_HANDPHONE, m.textRef(m.field(p + ":NO_HANDPHONE")));
-    t.setText(TRSH::TEXT, m.textRef(m.field(p + ":TEXT")));
-    t.setNumber(TRSH::TD, m.number(m.field(p + ":TD")));
+    t.setDate(TRSH::TANGGAL, m.date(from.tanggal));
+    t.setTime(TRSH::JAM, m.time(from.jam));
+    t.setText(TRSH::NO_HANDPHONE, m.textRef(from.noHandphone));
+    t.setText(TRSH::TEXT, m.textRef(from.text));
+    t.setNumber(TRSH::TD, m.number(from.td));
     if (folder == FileId::INBOX) t.setText(TRSH::SMSC, m.textRef(ledra::INB::SMSC));
     ok = trash.add().ok();
   });
@@ -55,10 +55,8 @@ bool addTrashCopy(FileId folder, const ledra::RecordBuffer& message) {
 // Reads the record with `id` of `folder` again into its buffer; true when
 // it is there.
 bool readAgain(ledra::FileManager& f, std::int64_t id) {
-  const ledra::Field idField = f.buffer().field(f.file().prefix + ":ID");
-  f.buffer().blank();
-  f.buffer().setNumber(idField, id);
-  return ledra::fetch(f, primaryKey(f)).ok() && f.buffer().number(idField) == id;
+  const ledra::Field idField = messageFields(f.file().id).id;
+  return ledra::fetch(f, primaryKey(f), idField, id).ok() && f.buffer().number(idField) == id;
 }
 
 bool emptyFile(ledra::FileManager& f) {
@@ -70,12 +68,12 @@ bool emptyFile(ledra::FileManager& f) {
 }  // namespace
 
 bool moveToTrash(WindowUi& ui, FileId folder, const ledra::RecordBuffer* selected) {
-  const std::string p = prefixOf(folder);
-  if (!selected || text::trimmed(selected->text(p + ":NO_HANDPHONE")).empty()) return false;
+  const MessageFields& fields = messageFields(folder);
+  if (!selected || text::trimmed(selected->text(fields.noHandphone)).empty()) return false;
   framework::OpenFiles files({folder, FileId::TRASH});
   if (!files.ok()) return false;
   ledra::FileManager& f = ledra::access(folder);
-  const std::int64_t id = selected->number(p + ":ID");
+  const std::int64_t id = selected->number(fields.id);
   if (!readAgain(f, id)) return false;  // gone meanwhile: nothing to move
   const ledra::RecordBuffer message = f.buffer();
   if (!addTrashCopy(folder, message)) {

@@ -34,9 +34,7 @@ ledra::Status changeGroups(const GroupChanges& changes) {
   ledra::Status s = contacts.beginBatch();
   if (!s.ok()) return s;
   for (std::size_t i = 0; s.ok() && i < changes.size(); ++i) {
-    contacts.buffer().blank();
-    contacts.buffer().setNumber(CON::NO, changes[i].first);
-    s = ledra::fetch(contacts, CON::PRIMARYKEY);
+    s = ledra::fetch(contacts, CON::PRIMARYKEY, CON::NO, changes[i].first);
     if (s.code == ledra::kRecordNotAvailable) {
       s = ledra::Status::Ok();  // deleted meanwhile
       continue;
@@ -53,11 +51,7 @@ ledra::Status changeGroups(const GroupChanges& changes) {
 
 ledra::Status deleteGroup(std::int64_t code) {
   ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
-  auto readGroup = [&] {
-    groups.buffer().blank();
-    groups.buffer().setNumber(GRPKONT::KODE_GRUP, code);
-    return ledra::fetch(groups, GRPKONT::IKODE_GRUP);
-  };
+  auto readGroup = [&] { return ledra::fetch(groups, GRPKONT::IKODE_GRUP, GRPKONT::KODE_GRUP, code); };
   ledra::Status s = readGroup();
   if (!s.ok()) return s;
   const std::vector<std::int64_t> members = membersOf(code);

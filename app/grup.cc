@@ -25,7 +25,6 @@
 namespace tirva {
 namespace {
 
-using framework::Column;
 using framework::Format;
 using ledra::FileId;
 namespace GRPKONT = ledra::GRPKONT;
@@ -37,9 +36,10 @@ class GroupList : public QDialog {
     setWindowTitle(QStringLiteral("Grup Kontak"));
     model_ = new framework::RecordListModel(
         FileId::GRUP_KONTAK,
-        {Column{QStringLiteral("Deskripsi"), "GRPKONT:NAMA_GRUP", Format::Text, 16, false, std::nullopt},
-         Column{QStringLiteral("# Grup"), "GRPKONT:KODE_GRUP", Format::Number, 0, true, std::nullopt},
-         Column{QStringLiteral("Keterangan"), "GRPKONT:KETERANGAN", Format::Text, 50, false, std::nullopt}},
+        {{.title = QStringLiteral("Deskripsi"), .field = "GRPKONT:NAMA_GRUP", .widthChars = 16},
+         {.title = QStringLiteral("# Grup"), .field = "GRPKONT:KODE_GRUP", .format = Format::Number, .widthChars = 0,
+          .hidden = true},
+         {.title = QStringLiteral("Keterangan"), .field = "GRPKONT:KETERANGAN", .widthChars = 50}},
         this);
     model_->setDefaultOrder(QStringLiteral("GRPKONT:INAMA_GRUP"));
     list_ = new framework::RecordListView(this);

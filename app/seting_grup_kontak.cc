@@ -14,6 +14,7 @@
 #include "framework/procedure.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
+#include "contacts.h"
 #include "group_membership.h"
 #include "grup.h"
 #include "halvo/sysinfo.h"
@@ -21,13 +22,13 @@
 #include "ledra/module.h"
 #include "ledra/numbering.h"
 #include "ledra/system_helpers.h"
+#include "ledra/temporary_record_file.h"
 #include "quira/pickers.h"
 #include "text/ascii.h"
 
 namespace tirva {
 namespace {
 
-using framework::Column;
 using framework::Format;
 using ledra::FileId;
 namespace CON = ledra::CON;
@@ -44,11 +45,13 @@ class MembersWindow : public QDialog {
 
     model_ = new framework::RecordListModel(
         FileId::CONTACT_TMP,
-        {Column{QStringLiteral("Nama"), "CONTMP:NAMA", Format::Text, 16, false, std::nullopt},
-         Column{QStringLiteral("No. Handphone"), "CONTMP:NO_HANDPHONE", Format::Text, 15, false, std::nullopt},
-         Column{QStringLiteral("Alamat"), "CONTMP:ALAMAT", Format::Text, 20, false, std::nullopt},
-         Column{QStringLiteral("no"), "CONTMP:NO", Format::Number, 0, true, std::nullopt},
-         Column{QStringLiteral("kode grup"), "CONTMP:KODE_GRUP", Format::Number, 0, true, std::nullopt}},
+        {{.title = QStringLiteral("Nama"), .field = "CONTMP:NAMA", .widthChars = 16},
+         {.title = QStringLiteral("No. Handphone"), .field = "CONTMP:NO_HANDPHONE", .widthChars = 15},
+         {.title = QStringLiteral("Alamat"), .field = "CONTMP:ALAMAT", .widthChars = 20},
+         {.title = QStringLiteral("no"), .field = "CONTMP:NO", .format = Format::Number, .widthChars = 0,
+          .hidden = true},
+         {.title = QStringLiteral("kode grup"), .field = "CONTMP:KODE_GRUP", .format = Format::Number, .widthChars = 0,
+          .hidden = true}},
         this);
     model_->setDefaultOrder(QStringLiteral("CONTMP:INAMA"));
     list_ = new framework::RecordListView(this);
@@ -132,20 +135,16 @@ class MembersWindow : public QDialog {
     const std::int32_t no = quira::CARI_KONTAK();
     if (no == 0) return;
     ledra::FileManager& tmp = members();
-    tmp.buffer().blank();
-    tmp.buffer().setNumber(CONTMP::NO, no);
-    if (ledra::fetch(tmp, CONTMP::PRIMARYKEY).ok()) {
+    if (ledra::fetch(tmp, CONTMP::PRIMARYKEY, CONTMP::NO, no).ok()) {
       framework::inform(QStringLiteral("Contact sudah terdapat dalam daftar."));
       return;
     }
+    if (!fetchContact(no).ok()) return;
     ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
-    contacts.buffer().blank();
-    contacts.buffer().setNumber(CON::NO, no);
-    if (!ledra::fetch(contacts, CON::PRIMARYKEY).ok()) return;
     const std::int64_t other = contacts.buffer().number(CON::KODE_GRUP);
     if (other != 0 && other != code_) {
       framework::inform(QStringLiteral("Contact tidak dapat ditambahkan.\nContact sudah terdaftar pada grup ") +
-                        QString::fromStdString(groupName(other)) +
+                        QString::fromStdString(text::trimmed(groupName(other))) +
                         QStringLiteral(".\nTirva hanya dapat mencatat 1 Contact di 1 Grup."));
       return;
     }
@@ -154,14 +153,6 @@ class MembersWindow : public QDialog {
     if (!s.ok()) framework::warnStoreError(s);
     list_->refresh();
     updateCount();
-  }
-
-  static std::string groupName(std::int64_t code) {
-    ledra::FileManager& groups = ledra::access(FileId::GRUP_KONTAK);
-    groups.buffer().blank();
-    groups.buffer().setNumber(GRPKONT::KODE_GRUP, code);
-    if (!ledra::fetch(groups, GRPKONT::IKODE_GRUP).ok()) return {};
-    return text::trimmed(groups.buffer().text(GRPKONT::NAMA_GRUP));
   }
 
   void removeMember() {
@@ -207,15 +198,14 @@ class MembersWindow : public QDialog {
 }  // namespace
 
 void Seting_Grup_Kontak(const std::string& groupName, std::int32_t code) {
-  ledra::glo::CONTACT_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "gc", 1000000);
+  // The working copy is not needed once the window is closed.
+  const ledra::TemporaryRecordFile copy(ledra::glo::CONTACT_TMP, halvo::VUTEMPPATH(), "gc", 1000000);
   {
     framework::OpenFiles files({FileId::CONTACT, FileId::CONTACT_TMP, FileId::GRUP_KONTAK});
     MembersWindow window(groupName, code);
     framework::runModal(window, QStringLiteral("Seting_Grup_Kontak"),
                         {.caption = {}, .helpTopic = QStringLiteral("Grup.htm")});
   }
-  // The working copy is not needed once the window is closed.
-  ledra::removeTemporaryRecordFile(ledra::glo::CONTACT_TMP.value());
 }
 
 }  // namespace tirva

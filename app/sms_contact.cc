@@ -17,6 +17,7 @@
 #include "framework/row_opener.h"
 #include "framework/tab_keys.h"
 #include "ledra/module.h"
+#include "message_fields.h"
 #include "quira/detil_sms.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -31,27 +32,22 @@ using ledra::FileId;
 constexpr std::size_t kNumberChars = 20;
 constexpr std::size_t kNameChars = 40;
 
-// One tab: a copy's file, its prefix and the tab's names.
+// One tab: a copy's file and the tab's names.
 struct CopyTab {
   FileId file;
-  const char* prefix;
   const char* title;
   const char* page;
   const char* list;
 };
 constexpr std::array<CopyTab, 2> kTabs = {{
-    {FileId::SENT_ITEM_TMP, "SITEMTMP", " Sent Item ", "TAB_SENT_ITEM", "LIST_SENT_ITEM"},
-    {FileId::INBOX_TMP, "INBTMP", " Inbox ", "TAB_INBOX", "LIST_INBOX"},
+    {FileId::SENT_ITEM_TMP, " Sent Item ", "TAB_SENT_ITEM", "LIST_SENT_ITEM"},
+    {FileId::INBOX_TMP, " Inbox ", "TAB_INBOX", "LIST_INBOX"},
 }};
 
-std::vector<Column> copyColumns(const std::string& p) {
-  return {{.title = QStringLiteral("Tanggal"), .field = p + ":TANGGAL", .format = Format::DateDMY, .widthChars = 10},
-          {.title = QStringLiteral("Jam"), .field = p + ":JAM", .format = Format::Time, .widthChars = 8},
-          {.title = QStringLiteral("Pesan"), .field = p + ":TEXT", .widthChars = 80}};
-}
-
-std::string field(const ledra::RecordBuffer& r, const char* prefix, const char* name) {
-  return r.text(std::string(prefix) + ':' + name);
+std::vector<Column> copyColumns(const MessageFields& m) {
+  return {{.title = QStringLiteral("Tanggal"), .field = m.name(m.tanggal), .format = Format::DateDMY, .widthChars = 10},
+          {.title = QStringLiteral("Jam"), .field = m.name(m.jam), .format = Format::Time, .widthChars = 8},
+          {.title = QStringLiteral("Pesan"), .field = m.name(m.text), .widthChars = 80}};
 }
 
 class ContactSmsWindow : public QDialog {
@@ -68,14 +64,15 @@ class ContactSmsWindow : public QDialog {
       auto* page = new QWidget(sheet_);
       page->setObjectName(t.page);
       auto* box = new QVBoxLayout(page);
-      auto* model = new framework::RecordListModel(t.file, copyColumns(t.prefix), this);
-      model->setDefaultOrder(QString::fromUtf8(t.prefix) + QStringLiteral(":ITANGGAL_JAM"));
+      const MessageFields& m = messageFields(t.file);
+      auto* model = new framework::RecordListModel(t.file, copyColumns(m), this);
+      model->setDefaultOrder(QString::fromStdString(m.name(m.byDate)));
       lists_[i] = new framework::RecordListView(page);
       lists_[i]->setObjectName(t.list);
       lists_[i]->setAccessibleName(QString::fromUtf8(t.title).trimmed());
       lists_[i]->setRecordModel(model);
       texts_[i] = new QPlainTextEdit(page);
-      texts_[i]->setObjectName(QString::fromUtf8(t.prefix) + QStringLiteral(":TEXT"));
+      texts_[i]->setObjectName(QString::fromStdString(m.name(m.text)));
       texts_[i]->setReadOnly(true);
       texts_[i]->setTabChangesFocus(true);
       texts_[i]->setAccessibleName(QStringLiteral("Pesan"));
@@ -104,7 +101,7 @@ class ContactSmsWindow : public QDialog {
   void showText(std::size_t tab) {
     ledra::RecordBuffer sms(ledra::declaration(kTabs[tab].file));
     texts_[tab]->setPlainText(lists_[tab]->currentRecord(sms)
-                                  ? QString::fromStdString(field(sms, kTabs[tab].prefix, "TEXT"))
+                                  ? QString::fromStdString(sms.text(messageFields(kTabs[tab].file).text))
                                   : QString());
   }
 
@@ -115,11 +112,10 @@ class ContactSmsWindow : public QDialog {
     const CopyTab& t = kTabs[tab];
     ledra::RecordBuffer sms(ledra::declaration(t.file));
     if (!lists_[tab]->currentRecord(sms)) return;
-    const std::string number = field(sms, t.prefix, "NO_HANDPHONE");
+    const MessageFields& m = messageFields(t.file);
+    const std::string number = sms.text(m.noHandphone);
     if (text::trim(number).empty()) return;
-    const std::string p = t.prefix;
-    quira::DETIL_SMS(static_cast<std::int32_t>(sms.number(p + ":TANGGAL")),
-                     static_cast<std::int32_t>(sms.number(p + ":JAM")), number, field(sms, t.prefix, "TEXT"));
+    quira::DETIL_SMS(sms.date(m.tanggal), sms.time(m.jam), number, sms.text(m.text));
   }
 
   QTabWidget* sheet_;

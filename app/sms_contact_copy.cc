@@ -2,6 +2,7 @@
 // out of SENT_ITEM and INBOX into SENT_ITEM_TMP and INBOX_TMP.
 #include "ledra/globals.h"
 #include "ledra/module.h"
+#include "message_fields.h"
 #include "sms_contact.h"
 #include "ledra/system_helpers.h"
 #include "text/ascii.h"
@@ -18,8 +19,9 @@ ledra::Status copyNumber(FileId from, FileId to, const std::string& number) {
   ledra::FileManager& copy = ledra::access(to);
   if (copy.open() != 0) return ledra::Status::Error(ledra::kFileNotOpen, ledra::errorText(ledra::kFileNotOpen));
   const ledra::FileDecl& d = source.file();
-  const ledra::Field numberField{d.fieldIndex("NO_HANDPHONE")};
-  const ledra::Key byNumber{d.keyIndex(d.prefix + ":INO_HANDPHONE")};
+  const MessageFields& m = messageFields(from);
+  const ledra::Field numberField = m.noHandphone;
+  const ledra::Key byNumber = m.byNumber;
 
   ledra::Status s = copy.empty();
   if (s.ok()) s = copy.beginBatch();

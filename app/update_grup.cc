@@ -52,9 +52,7 @@ class GroupForm : public QDialog {
   ledra::FileManager& groups() { return ledra::access(FileId::GRUP_KONTAK); }
 
   bool readGroup() {
-    groups().buffer().blank();
-    groups().buffer().setNumber(GRPKONT::KODE_GRUP, code_);
-    return ledra::fetch(groups(), GRPKONT::IKODE_GRUP).ok();
+    return ledra::fetch(groups(), GRPKONT::IKODE_GRUP, GRPKONT::KODE_GRUP, code_).ok();
   }
 
   void save() {

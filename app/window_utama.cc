@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "folder_page.h"
 #include "phone/call_texts.h"
 #include "send_handoff.h"
 #include "send_handoff_listener.h"
@@ -50,8 +51,8 @@ class WindowUtama::Ui : public WindowUi {
   }
   void writeLog(const std::string& line) override { fenum::WRITELOG(line); }
   void folderChanged(ledra::FileId file) override {
-    for (int i = 0; i < kFolderTabs; ++i)
-      if (folderFile(static_cast<Tab>(i)) == file) w_.refreshFolder(static_cast<Tab>(i));
+    for (FolderPage* page : w_.pages_)
+      if (page->folder().file == file) page->refresh();
   }
   void setPhonePrompt(const std::string& text) override {
     w_.promptPhone_->setText(QString::fromStdString(text));
@@ -82,19 +83,6 @@ void paintingPause(int ms) {
 
 }  // namespace
 
-ledra::FileId folderFile(Tab tab) {
-  switch (tab) {
-    case Tab::Contact: return ledra::FileId::CONTACT;
-    case Tab::Inbox: return ledra::FileId::INBOX;
-    case Tab::SentItem: return ledra::FileId::SENT_ITEM;
-    case Tab::Draft: return ledra::FileId::DRAFT;
-    case Tab::Trash: return ledra::FileId::TRASH;
-    case Tab::Outbox: return ledra::FileId::OUTBOX;
-    case Tab::Terminal: break;
-  }
-  return ledra::FileId::CONTACT;
-}
-
 WindowUtama::WindowUtama(WindowOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), ui_(std::make_unique<Ui>(*this)) {
   if (!options_.idleSeconds) options_.idleSeconds = [] { return halvo::VUIDLETIME(); };
@@ -112,16 +100,30 @@ WindowUtama::~WindowUtama() {
   }
 }
 
+FolderPage* WindowUtama::page(Tab tab) const {
+  for (FolderPage* p : pages_)
+    if (p->tab() == tab) return p;
+  return nullptr;
+}
+
 framework::RecordListView* WindowUtama::list(Tab tab) const {
-  return tab == Tab::Terminal ? nullptr : lists_[static_cast<int>(tab)];
+  const FolderPage* p = page(tab);
+  return p ? p->list() : nullptr;
 }
 
 framework::RecordListModel* WindowUtama::model(Tab tab) const {
-  return tab == Tab::Terminal ? nullptr : models_[static_cast<int>(tab)];
+  const FolderPage* p = page(tab);
+  return p ? p->model() : nullptr;
 }
 
 QString WindowUtama::countText(Tab tab) const {
-  return tab == Tab::Terminal ? QString() : counts_[static_cast<int>(tab)]->text();
+  const FolderPage* p = page(tab);
+  return p ? p->countText() : QString();
+}
+
+Tab WindowUtama::shownFolder() const {
+  const auto* p = qobject_cast<const FolderPage*>(sheet_->currentWidget());
+  return p ? p->tab() : Tab::Terminal;
 }
 
 void WindowUtama::showEvent(QShowEvent* event) {
@@ -168,7 +170,7 @@ void WindowUtama::timerStep() {
   stopTimer();
   phone_->ConnectionWatch();
   collectDeliveryReports();
-  if (sheet_->currentIndex() != static_cast<int>(Tab::Terminal)) startTimer();
+  if (shownFolder() != Tab::Terminal) startTimer();
 }
 
 void Window_Utama() {

@@ -31,10 +31,12 @@
 #include <memory>
 #include <optional>
 
+#include "folders.h"
 #include "framework/procedure.h"
 #include "ledra/layout.h"
 #include "ledra/record_buffer.h"
 #include "auto_receive.h"
+#include "ledra/temporary_record_file.h"
 #include "phone_connection.h"
 #include "inbox_sync.h"
 #include "send_to_recipients.h"
@@ -74,9 +76,7 @@ struct WindowOptions {
   std::chrono::milliseconds handoffQueueLimit{std::chrono::seconds(60)};
 };
 
-// Tab pages of the sheet, in order.
-enum class Tab { Contact, Inbox, SentItem, Draft, Trash, Outbox, Terminal };
-inline constexpr int kFolderTabs = 6;
+class FolderPage;
 
 class WindowUtama : public QMainWindow {
   Q_OBJECT
@@ -101,6 +101,8 @@ class WindowUtama : public QMainWindow {
   framework::RecordListModel* model(Tab tab) const;
   // The text of a folder tab's count prompt.
   QString countText(Tab tab) const;
+  // The tab in front.
+  Tab shownFolder() const;
   bool timerRunning() const;
   // Runs one timer step now (tests).
   void timerStep();
@@ -184,16 +186,16 @@ class WindowUtama : public QMainWindow {
   QWidget* buildSheet();
   QWidget* buildTerminalTab();
   void buildLists();
-  QWidget* folderPage(Tab tab, const std::vector<framework::Command>& commands, const char* textField);
+  // The page of a folder tab; nullptr for the Terminal tab.
+  FolderPage* page(Tab tab) const;
   void tabChanged(int index);
   void refreshFolder(Tab tab);
-  void updateCount(Tab tab);
-  void showCurrentText(Tab tab);
   void startTimer();
   void stopTimer();
   void closeFiles();
   void buildFolderCommands();
   void setUpReceiving();  // window_utama_receive.cc
+  // The highlighted record of a folder tab (FolderPage::highlighted).
   std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
   void runSend(const OutgoingMessage& message, const SendRequest& request);
   // Every fifth timer step while idle and connected, with delivery reports
@@ -226,10 +228,10 @@ class WindowUtama : public QMainWindow {
   QMenu* inboxDeletePopup_ = nullptr;
   QMenu* trashDeletePopup_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  std::array<framework::RecordListModel*, kFolderTabs> models_{};
-  std::array<framework::RecordListView*, kFolderTabs> lists_{};
-  std::array<QLabel*, kFolderTabs> counts_{};
-  std::array<QPlainTextEdit*, kFolderTabs> texts_{};
+  std::optional<ledra::TemporaryRecordFile> inboxCopy_;
+  std::optional<ledra::TemporaryRecordFile> sentItemCopy_;
+  std::vector<FolderPage*> pages_;  // in tab order
+  QWidget* terminal_ = nullptr;
   bool opened_ = false;
   bool filesOpen_ = false;
   bool closed_ = false;
@@ -245,8 +247,5 @@ void Window_Utama();
 inline constexpr std::array<ledra::FileId, 7> kWindowFiles = {
     ledra::FileId::CONTACT, ledra::FileId::DRAFT,     ledra::FileId::DRAFT_MULTI, ledra::FileId::INBOX,
     ledra::FileId::OUTBOX,  ledra::FileId::SENT_ITEM, ledra::FileId::TRASH};
-
-// The file of a folder tab.
-ledra::FileId folderFile(Tab tab);
 
 }  // namespace tirva

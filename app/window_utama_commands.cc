@@ -49,32 +49,31 @@ void WindowUtama::lockNow(bool fromMenu) {
     return;
   }
   show();
-  if (sheet_->currentIndex() != static_cast<int>(Tab::Terminal)) startTimer();
+  if (shownFolder() != Tab::Terminal) startTimer();
 }
 
 void WindowUtama::newContact() {
   Update_Kontak(kAddMode, 0);
   refreshFolder(Tab::Contact);
-  lists_[static_cast<int>(Tab::Contact)]->setFocus();
+  list(Tab::Contact)->setFocus();
 }
 
 void WindowUtama::editContact() {
-  framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
-  ledra::RecordBuffer contact(ledra::declaration(FileId::CONTACT));
-  if (!view->currentRecord(contact)) return;
-  Update_Kontak(kChangeMode, static_cast<std::int32_t>(contact.number(ledra::CON::NO)));
+  const std::optional<ledra::RecordBuffer> contact = selectedRecord(Tab::Contact);
+  if (!contact) return;
+  Update_Kontak(kChangeMode, static_cast<std::int32_t>(contact->number(ledra::CON::NO)));
   refreshFolder(Tab::Contact);  // the contact stays highlighted
-  view->setFocus();
+  list(Tab::Contact)->setFocus();
 }
 
 void WindowUtama::contactGroups() {
   Grup();
   // Members and group names may have changed.
-  if (sheet_->currentIndex() == static_cast<int>(Tab::Contact)) refreshFolder(Tab::Contact);
+  if (shownFolder() == Tab::Contact) refreshFolder(Tab::Contact);
 }
 
 void WindowUtama::deleteContact() {
-  framework::RecordListView* view = lists_[static_cast<int>(Tab::Contact)];
+  framework::RecordListView* view = list(Tab::Contact);
   ledra::FileManager& contacts = ledra::access(FileId::CONTACT);
   long records = 0;
   if (!contacts.count(records).ok() || records == 0) return;
@@ -101,14 +100,14 @@ void WindowUtama::deleteContact() {
 }
 
 void WindowUtama::showContactSms() {
-  ledra::RecordBuffer contact(ledra::declaration(FileId::CONTACT));
-  if (!lists_[static_cast<int>(Tab::Contact)]->currentRecord(contact)) return;
-  const std::int64_t no = contact.number(ledra::CON::NO);
+  const std::optional<ledra::RecordBuffer> contact = selectedRecord(Tab::Contact);
+  if (!contact) return;
+  const std::int64_t no = contact->number(ledra::CON::NO);
   if (no == 0) return;
-  const std::string number = contact.text(ledra::CON::NO_HANDPHONE);
+  const std::string number = contact->text(ledra::CON::NO_HANDPHONE);
   const ledra::Status copied = copyContactMessages(number);
   if (copied.ok()) {
-    SMS_Contact(number, contact.text(ledra::CON::NAMA), no);
+    SMS_Contact(number, contact->text(ledra::CON::NAMA), no);
   } else {
     framework::warnStoreError(copied);
   }

@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include "folder_operations.h"
+#include "folder_page.h"
 #include "framework/clipboard.h"
 #include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
@@ -50,19 +51,13 @@ void WindowUtama::buildFolderCommands() {
   trashDeletePopup_ = popup(this, "POPUP_HAPUS_TRASH",
                             {{"Hapus SMS yang dipilih", "hapus_sms"}, {"Hapus semua SMS", "hapus_semua"}});
   // Delete in the trash list deletes the highlighted message for good.
-  auto* key = new QShortcut(QKeySequence::Delete, lists_[static_cast<int>(Tab::Trash)]);
+  auto* key = new QShortcut(QKeySequence::Delete, list(Tab::Trash));
   key->setObjectName("KEY_DELETE_TRASH");
   key->setContext(Qt::WidgetShortcut);
   connect(key, &QShortcut::activated, this, [this] { deleteSelected(Tab::Trash); });
 }
 
-std::optional<ledra::RecordBuffer> WindowUtama::selectedRecord(Tab tab) const {
-  framework::RecordListView* view = lists_[static_cast<int>(tab)];
-  ledra::RecordBuffer record(ledra::declaration(folderFile(tab)));
-  if (view->currentRow() < 0 || !view->recordModel()->recordAt(view->currentRow(), record).ok())
-    return std::nullopt;
-  return record;
-}
+std::optional<ledra::RecordBuffer> WindowUtama::selectedRecord(Tab tab) const { return page(tab)->highlighted(); }
 
 void WindowUtama::synchroniseButton() {
   const QString entry = choose(syncPopup_, findChild<QPushButton*>("SINKRON"));
@@ -73,10 +68,10 @@ void WindowUtama::synchroniseButton() {
 SyncOutcome WindowUtama::synchronise(int kind) {
   SyncOutcome outcome;
   if (!phone_->IsPhoneConnected()) return outcome;
-  texts_[static_cast<int>(Tab::Inbox)]->clear();
+  page(Tab::Inbox)->textBox()->clear();
   const MemoryChoice memory = memoryChoiceFrom(memory_->currentText().toStdString());
   runRoutine([&] { outcome = ReadSMSFromPhone(*phone_, ui(), memory, kind); });
-  lists_[static_cast<int>(Tab::Inbox)]->setFocus();
+  list(Tab::Inbox)->setFocus();
   return outcome;
 }
 
@@ -101,7 +96,7 @@ void WindowUtama::deleteSelected(Tab tab) {
   else moved = moveToTrash(ui(), folderFile(tab), chosen);
   if (!moved) return;
   if (tab == Tab::Inbox) showFolder(Tab::Inbox);
-  else lists_[static_cast<int>(tab)]->setFocus();
+  else list(tab)->setFocus();
 }
 
 void WindowUtama::deleteAllInbox() {
@@ -109,7 +104,7 @@ void WindowUtama::deleteAllInbox() {
 }
 
 void WindowUtama::emptyTrashFolder() {
-  if (emptyTrash(ui())) lists_[static_cast<int>(Tab::Trash)]->setFocus();
+  if (emptyTrash(ui())) list(Tab::Trash)->setFocus();
 }
 
 void WindowUtama::copyInboxText() {
@@ -119,7 +114,7 @@ void WindowUtama::copyInboxText() {
 
 void WindowUtama::decryptInbox() {
   if (!selectedRecord(Tab::Inbox)) return;
-  QPlainTextEdit* box = texts_[static_cast<int>(Tab::Inbox)];
+  QPlainTextEdit* box = page(Tab::Inbox)->textBox();
   if (const auto text = decryptedText(ui(), box->toPlainText().toStdString()))
     box->setPlainText(QString::fromStdString(*text));
 }

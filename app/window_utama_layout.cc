@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "fenum/windows.h"
+#include "folder_page.h"
 #include "framework/commands.h"
 #include "framework/fonts.h"
 #include "framework/help.h"
@@ -96,93 +97,48 @@ QWidget* WindowUtama::buildSidePanel() {
   return panel;
 }
 
-QWidget* WindowUtama::folderPage(Tab tab, const std::vector<framework::Command>& commands, const char* textField) {
-  const int i = static_cast<int>(tab);
-  auto* page = new QWidget(sheet_);
-  auto* box = new QVBoxLayout(page);
-  auto* list = new framework::RecordListView(page);
-  lists_[i] = list;
-  box->addWidget(list, 3);
-  if (textField) {
-    auto* text = new QPlainTextEdit(page);
-    text->setObjectName(textField);
-    text->setReadOnly(true);
-    texts_[i] = text;
-    box->addWidget(text, 1);
-  }
-  auto* row = new QHBoxLayout;
-  for (const framework::Command& c : commands) row->addWidget(framework::commandButton(page, c));
-  row->addStretch(1);
-  counts_[i] = new QLabel(page);
-  row->addWidget(counts_[i]);
-  box->addLayout(row);
-  return page;
-}
-
 QWidget* WindowUtama::buildSheet() {
   sheet_ = new QTabWidget(this);
   framework::addTabKeys(sheet_);
   sheet_->setObjectName("SHEET");
-  using C = std::vector<framework::Command>;
-  struct T {
-    Tab tab;
-    const char* name;
-    const char* title;
-    const char* list;
-    const char* countName;
-    C commands;
-    const char* text;
-  };
-  // Each folder's buttons with their actions; a command without an action
-  // belongs to a routine the program does not have yet.
-  const T tabs[] = {
-      {Tab::Contact, "TAB_CONTACT", "Contact", "LIST_CONTACT", "COUNT_CONTACT",
+  // Each folder's buttons with their actions, in tab order.
+  const std::pair<Tab, std::vector<framework::Command>> commands[] = {
+      {Tab::Contact,
        {{"KONTAK_BARU", "Kontak &Baru", "Mencatat kontak baru", [this] { newContact(); }},
-        {"EDIT_KONTAK", "E&dit", "Mengubah data kontak", [this] { editContact(); }},
-        {"HAPUS_KONTAK", "&Hapus", "Menghapus kontak", [this] { deleteContact(); }},
-        {"KIRIM_SMS_KONTAK", "&Kirim SMS", "Kirim SMS", [this] { smsToContact(); }},
-        {"SMS_KONTAK", "&SMS", "Menampilkan SMS di Inbox dan Sent Item, untuk Contact yang dipilih",
-         [this] { showContactSms(); }}},
-       nullptr},
-      {Tab::Inbox, "TAB_INBOX", "Inbox", "LIST_INBOX", "COUNT_INBOX",
+       {"EDIT_KONTAK", "E&dit", "Mengubah data kontak", [this] { editContact(); }},
+       {"HAPUS_KONTAK", "&Hapus", "Menghapus kontak", [this] { deleteContact(); }},
+       {"KIRIM_SMS_KONTAK", "&Kirim SMS", "Kirim SMS", [this] { smsToContact(); }},
+       {"SMS_KONTAK", "&SMS", "Menampilkan SMS di Inbox dan Sent Item, untuk Contact yang dipilih",
+        [this] { showContactSms(); }}}},
+      {Tab::Inbox,
        {{"SINKRON", "&Sinkron", "Sinkronisasi SMS di Inbox dengan Handphone", [this] { synchroniseButton(); }},
-        {"BALAS", "Balas", "Balas SMS", [this] { replyInbox(); }},
-        {"TERUSKAN", "Teruskan", "Meneruskan SMS", [this] { forwardInbox(); }},
-        {"HAPUS_INBOX", "&Hapus", "", [this] { inboxDeleteButton(); }},
-        {"COPY_SMS", "Copy SMS", "Copy SMS ke Clipboard", [this] { copyInboxText(); }},
-        {"DEKRIPSI", "Dekripsi", "Dekripsi SMS.", [this] { decryptInbox(); }, Qt::Key_F2}},
-       "INB_TEXT"},
-      {Tab::SentItem, "TAB_SENT_ITEM", "Sent Item", "LIST_SENT_ITEM", "COUNT_SENT_ITEM",
+       {"BALAS", "Balas", "Balas SMS", [this] { replyInbox(); }},
+       {"TERUSKAN", "Teruskan", "Meneruskan SMS", [this] { forwardInbox(); }},
+       {"HAPUS_INBOX", "&Hapus", "", [this] { inboxDeleteButton(); }},
+       {"COPY_SMS", "Copy SMS", "Copy SMS ke Clipboard", [this] { copyInboxText(); }},
+       {"DEKRIPSI", "Dekripsi", "Dekripsi SMS.", [this] { decryptInbox(); }, Qt::Key_F2}}},
+      {Tab::SentItem,
        {{"TERUSKAN_SENT_ITEM", "&Teruskan", "Meneruskan SMS ke kontak lain", [this] { forwardSentItem(); }},
-        {"HAPUS_SENT_ITEM", "&Hapus", "Menghapus SMS dari Sent Item", [this] { deleteSelected(Tab::SentItem); }}},
-       "SITEM_TEXT"},
-      {Tab::Draft, "TAB_DRAFT", "Draft", "LIST_DRAFT", "COUNT_DRAFT",
+       {"HAPUS_SENT_ITEM", "&Hapus", "Menghapus SMS dari Sent Item", [this] { deleteSelected(Tab::SentItem); }}}},
+      {Tab::Draft,
        {{"KIRIM_DRAFT", "&Kirim SMS", "Mengirim SMS", [this] { sendDraft(); }},
-        {"EDIT_DRAFT", "&Edit SMS", "Mengedit SMS sebelum dikirim", [this] { editDraft(); }},
-        {"HAPUS_DRAFT", "&Hapus", "Menghapus SMS dari Draft", [this] { deleteSelected(Tab::Draft); }}},
-       "DRF_TEXT"},
-      {Tab::Trash, "TAB_TRASH", "Trash", "LIST_TRASH", "COUNT_TRASH",
-       {{"HAPUS_TRASH", "&Hapus", "Menghapus SMS dari Trash", [this] { trashDeleteButton(); }}},
-       "TRSH_TEXT"},
-      {Tab::Outbox, "TAB_OUTBOX", "Outbox", "LIST_OUTBOX", "COUNT_OUTBOX",
+       {"EDIT_DRAFT", "&Edit SMS", "Mengedit SMS sebelum dikirim", [this] { editDraft(); }},
+       {"HAPUS_DRAFT", "&Hapus", "Menghapus SMS dari Draft", [this] { deleteSelected(Tab::Draft); }}}},
+      {Tab::Trash,
+       {{"HAPUS_TRASH", "&Hapus", "Menghapus SMS dari Trash", [this] { trashDeleteButton(); }}}},
+      {Tab::Outbox,
        {{"KIRIM_OUTBOX", "&Kirim SMS", "Mengirim SMS", [this] { sendOutbox(); }},
-        {"KIRIM_SEMUA_OUTBOX", "&Kirim Semua SMS", "Mengirim SMS", [this] { sendAllOutbox(); }},
-        {"HAPUS_OUTBOX", "&Hapus", "Menghapus SMS dari Outbox", [this] { deleteSelected(Tab::Outbox); }}},
-       "OUTB_TEXT"},
+       {"KIRIM_SEMUA_OUTBOX", "&Kirim Semua SMS", "Mengirim SMS", [this] { sendAllOutbox(); }},
+       {"HAPUS_OUTBOX", "&Hapus", "Menghapus SMS dari Outbox", [this] { deleteSelected(Tab::Outbox); }}}},
   };
-  for (const T& t : tabs) {
-    QWidget* page = folderPage(t.tab, t.commands, t.text);
-    page->setObjectName(t.name);
-    lists_[static_cast<int>(t.tab)]->setObjectName(t.list);
-    // A screen reader names each list and count after its folder.
-    lists_[static_cast<int>(t.tab)]->setAccessibleName(QString::fromUtf8(t.title));
-    counts_[static_cast<int>(t.tab)]->setObjectName(t.countName);
-    counts_[static_cast<int>(t.tab)]->setAccessibleDescription(QStringLiteral("Jumlah ") + QString::fromUtf8(t.title));
-    sheet_->addTab(page, t.title);
+  for (const auto& [tab, buttons] : commands) {
+    auto* page = new FolderPage(folder(tab), buttons, sheet_);
+    pages_.push_back(page);
+    sheet_->addTab(page, QString::fromUtf8(page->folder().title));
   }
-  QWidget* terminal = buildTerminalTab();
-  terminal->setObjectName("TAB_TERMINAL");
-  sheet_->addTab(terminal, QStringLiteral("Terminal"));
+  terminal_ = buildTerminalTab();
+  terminal_->setObjectName("TAB_TERMINAL");
+  sheet_->addTab(terminal_, QStringLiteral("Terminal"));
   return sheet_;
 }
 

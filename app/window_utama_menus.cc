@@ -111,8 +111,7 @@ void WindowUtama::buildKeys() {
   connect(lock, &QShortcut::activated, this, [this] { lockNow(false); });
   auto* terminal = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this);
   terminal->setObjectName("KEY_TERMINAL");
-  connect(terminal, &QShortcut::activated, this,
-          [this] { sheet_->setCurrentIndex(static_cast<int>(Tab::Terminal)); });
+  connect(terminal, &QShortcut::activated, this, [this] { showFolder(Tab::Terminal); });
 }
 
 void WindowUtama::keyPressEvent(QKeyEvent* event) {

@@ -14,6 +14,7 @@
 #include "empty_folders.h"
 #include "send_handoff_listener.h"
 #include "fenum/config.h"
+#include "folder_page.h"
 #include "fenum/log.h"
 #include "framework/busy_window.h"
 #include "framework/help.h"
@@ -25,7 +26,7 @@
 #include "halvo/sysinfo.h"
 #include "ledra/globals.h"
 #include "ledra/module.h"
-#include "ledra/system_helpers.h"
+#include "ledra/temporary_record_file.h"
 #include "window_utama.h"
 
 namespace tirva {
@@ -39,8 +40,11 @@ void WindowUtama::setUp() {
   setObjectName("Window_Utama");
   setWindowTitle(QStringLiteral("Tirva"));
   procedure_ = std::make_unique<framework::ProcedureName>(QStringLiteral("Window_Utama"));
-  glo::INBOX_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "it", 1000000);
-  glo::SENT_ITEM_TMP = ledra::temporaryRecordName(halvo::VUTEMPPATH(), "st", 1000000);
+  // The contact's copies of Inbox and Sent Item ("&SMS"): named now, filled
+  // and removed around each showing, and removed with the window at the
+  // latest.
+  inboxCopy_.emplace(glo::INBOX_TMP, halvo::VUTEMPPATH(), "it", 1000000);
+  sentItemCopy_.emplace(glo::SENT_ITEM_TMP, halvo::VUTEMPPATH(), "st", 1000000);
 
   for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).open();
   filesOpen_ = true;
@@ -84,7 +88,7 @@ void WindowUtama::afterOpen() {
   opened_ = true;
   inAfterOpen_ = true;
   phone_->InitPhone();
-  updateCount(Tab::Contact);
+  page(Tab::Contact)->updateCount();
   normaliseNumbers();
   inAfterOpen_ = false;
   if (closeRequested_) {
@@ -111,10 +115,7 @@ void WindowUtama::closeFiles() {
   if (!filesOpen_) return;
   filesOpen_ = false;
   // The lists read through the files: they go first.
-  for (int i = 0; i < kFolderTabs; ++i) {
-    delete models_[i];  // the views let go of a deleted model
-    models_[i] = nullptr;
-  }
+  for (FolderPage* p : pages_) p->close();
   for (ledra::FileId id : kWindowFiles) (void)ledra::access(id).close();
 }
 

@@ -71,9 +71,9 @@ void WindowUtama::setUpReceiving() {
   hooks.runRoutine = [this](const std::function<void()>& routine) { runRoutine(routine); };
   hooks.resendOutbox = [this](WindowUi& quiet) { sendAllOutbox(quiet); };
   notice_ = new ReceiveNotice(this, [this] { showFolder(Tab::Inbox); });
-  notice_->inboxShown = [this] { return sheet_->currentIndex() == static_cast<int>(Tab::Inbox); };
-  connect(sheet_, &QTabWidget::currentChanged, notice_, [this](int index) {
-    if (index == static_cast<int>(Tab::Inbox)) notice_->seen();
+  notice_->inboxShown = [this] { return shownFolder() == Tab::Inbox; };
+  connect(sheet_, &QTabWidget::currentChanged, notice_, [this] {
+    if (shownFolder() == Tab::Inbox) notice_->seen();
   });
   hooks.received = [this](const std::vector<std::int64_t>& ids) { notice_->received(ids); };
   hooks.playSound = [](const std::string& path) { framework::playSound(QString::fromStdString(path)); };

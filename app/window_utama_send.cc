@@ -126,9 +126,7 @@ void WindowUtama::sendAllOutbox(WindowUi& ui) {
   runRoutine([&] {
     SendTally tally;
     for (std::size_t k = 0; k < ids.size(); ++k) {
-      outbox.buffer().blank();
-      outbox.buffer().setNumber(ledra::OUTB::ID, ids[k]);
-      if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY).ok()) continue;  // deleted meanwhile
+      if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY, ledra::OUTB::ID, ids[k]).ok()) continue;  // deleted meanwhile
       const OutgoingMessage message = storedMessage(outbox.buffer().text(ledra::OUTB::TEXT),
                                                     {recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE))});
       sendMessage(phone_->object(), ui, message, {SendSource::Outbox, ids[k]}, sendOptions_, tally,

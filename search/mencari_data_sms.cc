@@ -24,6 +24,7 @@
 #include "framework/wait_cursor.h"
 #include "ledra/globals.h"
 #include "ledra/system_helpers.h"
+#include "ledra/temporary_record_file.h"
 #include "ledra/module.h"
 #include "quira/detil_sms.h"
 #include "quira/search.h"
@@ -164,25 +165,13 @@ class SearchWindow : public QDialog {
   framework::RecordListView* list_;
 };
 
-// The result file for the length of the window: named, opened with the
-// folders, emptied; closed and removed afterwards (with the store's side
-// files).
-class ResultFile {
- public:
-  ResultFile() {
-    ledra::glo::HASIL_PENCARIAN = searchResultFileName();
-    path_ = ledra::glo::HASIL_PENCARIAN.value();
-  }
-  ~ResultFile() { ledra::removeTemporaryRecordFile(path_); }
-
- private:
-  std::string path_;
-};
-
 }  // namespace
 
 void MENCARI_DATA_SMS() {
-  ResultFile result;
+  // The result file for the length of the window ("Qz" and a number up to
+  // 10000 in the temporary folder): named, opened with the folders,
+  // emptied; closed and removed afterwards.
+  const ledra::TemporaryRecordFile result(ledra::glo::HASIL_PENCARIAN, ledra::GETTEMPPATH(), "Qz", 10000);
   framework::OpenFiles files({FileId::DRAFT, FileId::HASIL_PENCARIAN, FileId::INBOX, FileId::OUTBOX,
                               FileId::SENT_ITEM, FileId::TRASH});
   if (!files.ok()) return;  // reported by the record layer

@@ -8,10 +8,11 @@ using framework::Column;
 using framework::Format;
 
 Column text(const char* title, std::string field, int width) {
-  return Column{QString::fromUtf8(title), std::move(field), Format::Text, width, false, std::nullopt};
+  return {.title = QString::fromUtf8(title), .field = std::move(field), .widthChars = width};
 }
 Column hiddenNumber(const char* title, std::string field) {
-  return Column{QString::fromUtf8(title), std::move(field), Format::Number, 0, true, std::nullopt};
+  return {.title = QString::fromUtf8(title), .field = std::move(field), .format = Format::Number, .widthChars = 0,
+          .hidden = true};
 }
 
 }  // namespace

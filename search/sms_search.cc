@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "ledra/module.h"
-#include "ledra/system_helpers.h"
 #include "quira/search.h"
 
 namespace quira {
@@ -29,8 +28,6 @@ bool contains(const std::string& haystack, std::string_view needle) {
 }
 
 }  // namespace
-
-std::string searchResultFileName() { return ledra::temporaryRecordName(ledra::GETTEMPPATH(), "Qz", 10000); }
 
 ledra::Status searchMessages(std::string_view text, const SearchFolders& folders, long& hits) {
   hits = 0;

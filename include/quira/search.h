@@ -30,10 +30,6 @@ inline constexpr std::array<ledra::FileId, 5> kSearchOrder = {
 // Which folders to search: one flag per entry of kSearchOrder.
 using SearchFolders = std::array<bool, kSearchOrder.size()>;
 
-// The result file's name: the temporary folder (ledra::GETTEMPPATH), "Qz",
-// a random whole number from 1 to 10000 and ".tmp".
-std::string searchResultFileName();
-
 // Empties HASIL_PENCARIAN and fills it, in one batch, with one record per
 // hit: date, time, phone number, service centre (Inbox and Trash only;
 // empty for the others) and text. `text` is searched as given (the window

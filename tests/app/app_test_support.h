@@ -1,11 +1,12 @@
 // Shared by the program's tests: a folder name per test, the data module
-// started once with the program's settings object, the port table
-// that sends "COM1" to the virtual phone, a component that records every
-// call, and a record count.
+// started once with the program's settings object, a test fixture with a
+// program folder of its own, the port table that sends "COM1" to the
+// virtual phone, a component that records every call, and a record count.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "ledra/ini_file.h"
 #include "ledra/module.h"
 #include "modem/automation.h"
+#include "support/env_var.h"
+#include "support/gui.h"
 #include "support/temp_dir.h"
 
 namespace apptest {
@@ -43,6 +46,40 @@ inline void startDataModuleOnce() {
   static const bool started = (ledra::init(nullptr, &programIni()), true);
   (void)started;
 }
+
+// A test with a program folder of its own as the working directory: a
+// temporary folder `home_` with data/ and tmp/, the application and the
+// data module started. TearDown puts the working directory and the
+// variables set through setVariable back. Fixtures that derive call
+// these first in their own SetUp and last in their TearDown.
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  explicit ProgramFolderTest(const std::string& folderPrefix) : home_(folderPrefix) {}
+
+  void SetUp() override {
+    testsupport::ensureApp();
+    startDataModuleOnce();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(home_.path());
+    std::filesystem::create_directories("data");
+    std::filesystem::create_directories("tmp");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    environment_.clear();  // the variables as they were
+  }
+
+  // Sets the environment variable `name` until TearDown.
+  void setVariable(const char* name, const std::string& value) {
+    environment_.push_back(std::make_unique<testsupport::EnvVar>(name, value));
+  }
+
+  testsupport::TempDir home_;
+
+ private:
+  std::filesystem::path previous_;
+  std::vector<std::unique_ptr<testsupport::EnvVar>> environment_;
+};
 
 // Writes the settings file `ini` of a program folder with a port table that
 // names the virtual phone's link "COM1", as a user's "COM1" names a real

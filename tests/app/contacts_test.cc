@@ -9,7 +9,7 @@
 #include "ledra/module.h"
 #include "send_test_support.h"
 #include "support/contact_records.h"
-#include "support/disk_full.h"
+#include "support/file_size_limit.h"
 
 namespace {
 

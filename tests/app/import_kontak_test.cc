@@ -58,14 +58,11 @@ std::string utf16le(const std::string& latin1) {
   return out;
 }
 
-class ImportKontakTest : public ::testing::Test {
+class ImportKontakTest : public apptest::ProgramFolderTest {
  protected:
+  ImportKontakTest() : ProgramFolderTest("tirva-import") {}
   void SetUp() override {
-    testsupport::ensureApp();
-    apptest::startDataModuleOnce();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(home_.path());
-    std::filesystem::create_directories("data");
+    ProgramFolderTest::SetUp();
     ledra::globalErrors().setDisplay(&display_);
     previousDialog_ = framework::setFileDialogHandler([this](const framework::FileDialogRequest& r) {
       dialogs_.push_back(r);
@@ -77,7 +74,7 @@ class ImportKontakTest : public ::testing::Test {
     framework::setFileDialogHandler(previousDialog_);
     framework::setHelpHandler(previousHelp_);
     ledra::globalErrors().setDisplay(nullptr);
-    std::filesystem::current_path(old_);
+    ProgramFolderTest::TearDown();
   }
 
   std::string csv(const std::string& bytes, const std::string& name = "kontak.csv") {
@@ -123,8 +120,6 @@ class ImportKontakTest : public ::testing::Test {
     testsupport::expectNoModalLeft();
   }
 
-  testsupport::TempDir home_{"tirva-import"};
-  std::filesystem::path old_;
   RecordingDisplay display_;
   QString chosen_;
   std::vector<framework::FileDialogRequest> dialogs_;

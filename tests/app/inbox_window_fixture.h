@@ -47,20 +47,12 @@ class HookedObject : public automation::Object {
   const std::map<std::string, std::string>* canned_;
 };
 
-class InboxWindow : public ::testing::Test {
+class InboxWindow : public ProgramFolderTest {
  protected:
+  InboxWindow() : ProgramFolderTest("tirva-inbox") {}
   void SetUp() override {
-    testsupport::ensureApp();
-    static ledra::IniFile ini("Tirva.INI");
-    static bool started = false;
-    if (!started) ledra::init(nullptr, &ini);
-    started = true;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path());
-    std::filesystem::create_directories("data");
-    std::filesystem::create_directories("tmp");
-    for (const char* name : {"XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-      variables_.push_back(std::make_unique<testsupport::EnvVar>(name, folder_ / "tmp"));
+    ProgramFolderTest::SetUp();
+    for (const char* name : {"XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) setVariable(name, home_ / "tmp");
     ledra::globalErrors().setDisplay(&reports_);
     phone_ = std::make_unique<testing_modem::PhoneSim>(testFolderName("inbox-"));
     writePortTable("Tirva.INI", phone_->link());
@@ -78,8 +70,7 @@ class InboxWindow : public ::testing::Test {
     window_.reset();
     phone_.reset();
     ledra::globalErrors().setDisplay(nullptr);
-    std::filesystem::current_path(previous_);
-    variables_.clear();
+    ProgramFolderTest::TearDown();
   }
 
   static void setting(const char* key, const char* value) { EXPECT_TRUE(fenum::UPDATE_KONFIGURASI(value, key).ok()); }
@@ -133,9 +124,6 @@ class InboxWindow : public ::testing::Test {
   // Highlights row `row` of a folder's list.
   void select(tirva::Tab tab, int row) { window_->list(tab)->selectRow(row); }
 
-  testsupport::TempDir folder_{"tirva-inbox"};
-  std::filesystem::path previous_;
-  std::vector<std::unique_ptr<testsupport::EnvVar>> variables_;
   RecordingDisplay reports_;
   std::unique_ptr<testing_modem::PhoneSim> phone_;
   std::vector<std::string> calls_;

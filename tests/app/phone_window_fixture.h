@@ -22,15 +22,12 @@
 
 namespace apptest {
 
-class PhoneWindowFixture : public ::testing::Test {
+class PhoneWindowFixture : public ProgramFolderTest {
  protected:
-  explicit PhoneWindowFixture(std::string prefix) : prefix_(std::move(prefix)), home_("tirva-" + prefix_) {}
+  explicit PhoneWindowFixture(std::string prefix) : ProgramFolderTest("tirva-" + prefix), prefix_(std::move(prefix)) {}
 
   void SetUp() override {
-    testsupport::ensureApp();
-    startDataModuleOnce();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(home_.path());
+    ProgramFolderTest::SetUp();
     phone_ = std::make_unique<testing_modem::PhoneSim>(testFolderName(prefix_ + "-"));
     writePortTable("Tirva.INI", phone_->link());
     ui_.folder = home_ / "state";
@@ -41,7 +38,7 @@ class PhoneWindowFixture : public ::testing::Test {
   void TearDown() override {
     connection_.reset();
     phone_.reset();
-    std::filesystem::current_path(old_);
+    ProgramFolderTest::TearDown();
   }
 
   // Starts the virtual phone with `switches` and connects to it.
@@ -60,8 +57,6 @@ class PhoneWindowFixture : public ::testing::Test {
   }
 
   std::string prefix_;
-  testsupport::TempDir home_;
-  std::filesystem::path old_;
   std::unique_ptr<testing_modem::PhoneSim> phone_;
   QuietUi ui_;
   std::unique_ptr<tirva::PhoneConnection> connection_;

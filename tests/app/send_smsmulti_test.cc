@@ -29,7 +29,6 @@
 #include "recipients.h"
 #include "send_test_support.h"
 #include "support/contact_records.h"
-#include "support/disk_full.h"
 #include "support/file_size_limit.h"
 #include "support/gui.h"
 

@@ -38,7 +38,7 @@
 #include "ledra/system_helpers.h"
 #include "modem/phonesim_process.h"
 #include "support/contact_records.h"
-#include "support/disk_full.h"
+#include "support/file_size_limit.h"
 #include "support/env_var.h"
 #include "support/gui.h"
 #include "support/temp_dir.h"
@@ -119,18 +119,14 @@ void expectNoPhoneBox(Messages& messages) {
 
 using apptest::RecordingDisplay;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public apptest::ProgramFolderTest {
  protected:
+  WindowTest() : ProgramFolderTest("tirva-window") {}
   void SetUp() override {
-    testsupport::ensureApp();
-    apptest::startDataModuleOnce();
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(home_.path());
-    std::filesystem::create_directories("data");
-    std::filesystem::create_directories("tmp");
-    environment_.push_back(std::make_unique<testsupport::EnvVar>("XDG_STATE_HOME", home_ / "state"));
-    environment_.push_back(std::make_unique<testsupport::EnvVar>("XDG_RUNTIME_DIR", home_ / "tmp"));
-    environment_.push_back(std::make_unique<testsupport::EnvVar>("TMPDIR", home_ / "tmp"));
+    ProgramFolderTest::SetUp();
+    setVariable("XDG_STATE_HOME", home_ / "state");
+    setVariable("XDG_RUNTIME_DIR", home_ / "tmp");
+    setVariable("TMPDIR", home_ / "tmp");
     ledra::globalErrors().setDisplay(&display_);
     phone_ = std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName());
     apptest::writePortTable("Tirva.INI", phone_->link());
@@ -146,10 +142,8 @@ class WindowTest : public ::testing::Test {
     window_.reset();
     phone_.reset();
     ledra::globalErrors().setDisplay(nullptr);
-    std::filesystem::current_path(old_);
-    environment_.clear();  // the variables as they were
+    ProgramFolderTest::TearDown();
   }
-  std::vector<std::unique_ptr<testsupport::EnvVar>> environment_;
 
   // A window over the test's program folder; the after-open steps run when
   // the test calls open().
@@ -194,8 +188,6 @@ class WindowTest : public ::testing::Test {
   }
   QString prompt() { return find<QLabel>("PROMPT_PHONE")->text(); }
 
-  testsupport::TempDir home_{"tirva-window"};
-  std::filesystem::path old_;
   RecordingDisplay display_;
   std::unique_ptr<testing_modem::PhoneSim> phone_;
   std::vector<std::string> calls_;

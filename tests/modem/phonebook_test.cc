@@ -6,6 +6,7 @@
 
 #include "modem/automation.h"
 #include "phonebook.h"
+#include "component_on_phonesim.h"
 #include "phonesim_process.h"
 #include "sms_object.h"
 #include "support/temp_dir.h"
@@ -68,35 +69,18 @@ TEST(CpbrEntries, NamesNumbersAndCharacterSets) {
   EXPECT_EQ(u[2].number, "08123456");  // hex-looking but not whole units of digits
 }
 
-class PhonebookSession : public ::testing::Test {
+class PhonebookSession : public testing_modem::ComponentOnPhoneSim {
  protected:
   void SetUp() override {
-    phone_ = std::make_unique<testing_modem::PhoneSim>(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    object_ = automation::create("SMS_Project.SMS");
+    ComponentOnPhoneSim::SetUp();
     Timeouts t;
     t.commandMs = 2000;
     t.listingMs = 3000;
     static_cast<SmsObject&>(*object_).modem().setTimeouts(t);
   }
-  void TearDown() override {
-    call("killSMS()");
-    object_.reset();
-    phone_.reset();
-  }
-  void connect(const std::vector<std::string>& switches = {}) {
-    ASSERT_TRUE(phone_->start(switches));
-    call("Modem_Connection(\"" + phone_->link() + "\",115200, \"N\", 8, \"1\")");
-    call("Set_DisableCheckPIN(1)");
-    ASSERT_EQ(call("Connect()"), "1") << call("getErrorDescription()");
-  }
-  std::string call(const std::string& text) { return object_->call(text); }
   void book(const std::string& memory, const std::string& lines) {
     testsupport::writeFile((phone_->state() / ("PB_" + memory + ".txt")).string(), lines);
   }
-
-  std::unique_ptr<testing_modem::PhoneSim> phone_;
-  std::unique_ptr<automation::Object> object_;
 };
 
 TEST_F(PhonebookSession, ReadsBothMemoriesWithWholeNamesAndPutsTheCharacterSetBack) {

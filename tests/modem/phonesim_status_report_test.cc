@@ -8,34 +8,16 @@
 
 #include "modem/automation.h"
 #include "pdu_codec.h"
+#include "component_on_phonesim.h"
 #include "phonesim_process.h"
 #include "sms_object.h"
 
 namespace {
 
-using testing_modem::PhoneSim;
 using namespace std::chrono_literals;
 
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-class StatusReportSession : public ::testing::Test {
+class StatusReportSession : public testing_modem::ComponentOnPhoneSim {
  protected:
-  void SetUp() override {
-    phone_ = std::make_unique<PhoneSim>(testName());
-    object_ = automation::create("SMS_Project.SMS");
-  }
-  void TearDown() override {
-    if (object_) call("killSMS()");
-    object_.reset();
-    phone_.reset();
-  }
-  void connect(const std::vector<std::string>& switches) {
-    ASSERT_TRUE(phone_->start(switches));
-    ASSERT_EQ(call("Modem_Connection(\"" + phone_->link() + "\",115200, \"N\", 8, \"1\")"), "1");
-    ASSERT_EQ(call("Connect()"), "1") << call("getErrorDescription()");
-  }
-  std::string call(const std::string& text) { return object_->call(text); }
-
   struct Seen {
     std::string reference, phone, status, time;
     bool operator<(const Seen& o) const { return reference < o.reference; }
@@ -56,9 +38,6 @@ class StatusReportSession : public ::testing::Test {
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return std::stoi(a.reference) < std::stoi(b.reference); });
     return seen;
   }
-
-  std::unique_ptr<PhoneSim> phone_;
-  std::unique_ptr<automation::Object> object_;
 };
 
 // A short message and a long one of three parts; the fourth report fails.

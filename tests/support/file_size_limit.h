@@ -1,9 +1,12 @@
 // A disk that fills up, for one scope: every file of the process can grow
 // to `bytes` at most (RLIMIT_FSIZE), and a write past it fails with EFBIG
 // instead of ending the process with SIGXFSZ. The limit and the signal's
-// handling are put back when the scope ends.
+// handling are put back when the scope ends. Writes that fit in a file's
+// present size still succeed, so files that must be opened or created are
+// opened first.
 //
 //   { testsupport::FileSizeLimit full(4096); ... a write fails ... }
+//   { testsupport::DiskFull full; ... no file may grow ... }
 #pragma once
 
 #include <signal.h>
@@ -32,6 +35,12 @@ class FileSizeLimit {
  private:
   rlimit previous_{};
   sighandler_t previousSignal_;
+};
+
+// A full disk: no file of the process may grow.
+class DiskFull : public FileSizeLimit {
+ public:
+  DiskFull() : FileSizeLimit(0) {}
 };
 
 }  // namespace testsupport
