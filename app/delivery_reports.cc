@@ -85,7 +85,7 @@ ledra::Status forget(ledra::FileManager& f, std::int32_t sentId) {
   }
 }
 
-ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const std::string& number) {
+ledra::Status noteReportsAsked(const std::string& listed, std::int32_t sentId, const std::string& number) {
   if (!deliveryReportsWanted()) {
     // No report asked: the message shows none, also where an earlier one
     // under its ID had one. Without the file there is nothing to forget.
@@ -94,7 +94,6 @@ ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const st
     return forget(ledra::access(FileId::LAPORAN_KIRIM), sentId);
   }
   std::vector<std::int64_t> references;
-  const std::string listed = phone.sentReferences();
   std::string digits;
   for (char c : listed + ",") {
     if (c >= '0' && c <= '9') digits += c;

@@ -38,11 +38,12 @@ bool deliveryReportsWanted();
 void applyReportWish(const Phone& phone);
 
 // A SENT_ITEM record `sentId` to `number` was just filed for the last
-// SendSMS: one LAPORAN_KIRIM record per reference the component names
-// (getSentReferences()), all "Menunggu". Records left under that ID by an
+// SendSMS: one LAPORAN_KIRIM record per reference the component named
+// (`listedReferences`, the answer of getSentReferences(), read by the
+// sender only when deliveryReportsWanted()), all "Menunggu". Records left under that ID by an
 // earlier message (Sent Item emptied, its IDs counted from 1 again) go
 // first, also when reports are off, so a message never shows another's.
-ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const std::string& number);
+ledra::Status noteReportsAsked(const std::string& listedReferences, std::int32_t sentId, const std::string& number);
 
 struct ReportsFiled {
   int matched = 0;  // reports filed to a part

@@ -91,17 +91,21 @@ inline constexpr Setting KODEPULSA{"KODEPULSA", Text, "*888#", std::monostate{},
 // starts and by the window's report look; a key missing from an older
 // "config.dat" reads as off.
 inline constexpr Setting LAPORANKIRIM{"LAPORANKIRIM", CheckBox, "T", {}, false};
+// More modems for sending to several recipients at once: their ports
+// ("COM2,COM3"), resolved like COMPORT and opened only while such a send
+// runs; empty (the first start) sends through the main port alone.
+inline constexpr Setting PORTTAMBAHAN{"PORTTAMBAHAN", Text, "", {}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 21> kSettings = {
+inline constexpr std::array<const Setting*, 22> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
     &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::KODEPULSA,
-    &settings::LAPORANKIRIM,
+    &settings::LAPORANKIRIM, &settings::PORTTAMBAHAN,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and
