@@ -3,6 +3,7 @@
 // of "&Simpan", what is written and which globals change, and "&Keluar".
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +267,10 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
     testsupport::typeInto(w, "KATA_KUNCI", "kata kunci baru");
     child<QRadioButton>(w, "OPT_CEK_PIN_YA")->click();
     testsupport::typeInto(w, "SIM_PIN", "4321");
+    // Extra modems, each shown with the device it reaches.
+    testsupport::typeInto(w, "PORTTAMBAHAN", "COM7, COM2");
+    EXPECT_TRUE(child<QLabel>(w, "PERANGKAT_TAMBAHAN")->text().startsWith("COM7  (/dev/pts/77), COM2  ("))
+        << child<QLabel>(w, "PERANGKAT_TAMBAHAN")->text().toStdString();
     testsupport::clickButton(w, "&Simpan");
   });
   const auto now = stored();
@@ -276,6 +281,7 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
       {"WARNEMPTY", "Y"},    {"WAVSMSOK", "T"},     {"WAVSMSGL", "Y"},    {"ENKRIPSISMS", "kata kunci baru"},
       {"ESCMIN", "Y"},       {"HPSSMSINBX", ""},    {"SIMPIN", "4321"},   {"LAPORANKIRIM", "T"},
       {"KODEPULSA", "*888#"},  // the code of "Cek Pulsa": not on this window, left as it was
+      {"PORTTAMBAHAN", "COM7, COM2"},
   };
   EXPECT_EQ(now, expected);
   // The password only as the lock's hash, never in clear in the file.
@@ -377,6 +383,7 @@ TEST_F(Konfigurasi, EveryControlHasTheNameAScreenReaderAnnounces) {
         {"KONFIRMASI_PASSWORD", "Konfirmasi :"},                          {"KATA_KUNCI", "Kata kunci untuk Enkripsi SMS :"},
         {"SIM_PIN", "PIN :"},       {"OPT_CEK_PIN_YA", "SIM diproteksi dengan PIN"},
         {"SIMPAN", "Simpan"},       {"HAPUS_INBOX_HP_SINKRON", "Hapus SMS di inbox handphone ketika"},
+        {"PORTTAMBAHAN", "Modem tambahan :"},
     };
     for (const auto& [name, text] : named) {
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QWidget>(w, name));
