@@ -168,27 +168,43 @@ bool fileDeliveryReport(int reference, const std::string& phone, int state, std:
   return f.flush().ok() && ok;
 }
 
-ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log) {
-  ReportsFiled filed;
-  if (phone.statusReportRefresh().value == 0) return filed;
+std::vector<PhoneReport> readDeliveryReports(const Phone& phone) {
+  std::vector<PhoneReport> reports;
+  if (phone.statusReportRefresh().value == 0) return reports;
   const auto n = static_cast<int>(phone.statusReportCount());
   for (int i = 1; i <= n; ++i) {
-    const auto reference = static_cast<int>(phone.statusReportReference(i));
-    const std::string number = phone.statusReportPhone(i);
-    const auto state = static_cast<int>(phone.statusReportStatus(i));
+    PhoneReport r;
+    r.reference = static_cast<int>(phone.statusReportReference(i));
+    r.number = phone.statusReportPhone(i);
+    r.state = static_cast<int>(phone.statusReportStatus(i));
     fenum::DateTime when = fenum::TIMESTAMPRFC_TO_DATETIME(phone.statusReportTimeStampRfc(i));
     if (when.TANGGAL == 0) {
       const DateTimeNumbers now = clockNow();
       when = {now.date, now.time};
     }
-    if (fileDeliveryReport(reference, number, state, when.TANGGAL, when.JAM)) {
+    r.date = when.TANGGAL;
+    r.time = when.JAM;
+    reports.push_back(std::move(r));
+  }
+  return reports;
+}
+
+ReportsFiled fileDeliveryReports(const std::vector<PhoneReport>& reports,
+                                 const std::function<void(const std::string&)>& log) {
+  ReportsFiled filed;
+  for (const PhoneReport& r : reports) {
+    if (fileDeliveryReport(r.reference, r.number, r.state, r.date, r.time)) {
       ++filed.matched;
     } else {
       ++filed.unknown;
-      log("Laporan pengiriman tidak dikenal: referensi " + std::to_string(reference) + ", nomor " + number);
+      log("Laporan pengiriman tidak dikenal: referensi " + std::to_string(r.reference) + ", nomor " + r.number);
     }
   }
   return filed;
+}
+
+ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log) {
+  return fileDeliveryReports(readDeliveryReports(phone), log);
 }
 
 Delivery deliveryOf(std::int32_t sentId) {

@@ -22,6 +22,11 @@ namespace {
 using ledra::FileId;
 
 constexpr std::size_t kReferenceChars = 10;
+// How long an extra modem waits after its last message for the delivery
+// reports of what it sent (it is closed after the run; reports that come
+// later stay "Menunggu" until that modem's next run reads them).
+constexpr auto kReportWait = std::chrono::seconds(5);
+constexpr auto kReportLook = std::chrono::milliseconds(300);
 
 // One recipient of one message, its number and text made on the main
 // thread (placeholders read the contacts), sent by whichever modem takes it.
@@ -46,17 +51,43 @@ struct Shared {
   std::condition_variable changed;
   std::deque<std::size_t> queue;     // jobs not taken yet
   std::deque<Outcome> outcomes;      // sent, not filed yet
+  std::deque<std::vector<PhoneReport>> reports;  // read by an extra modem, not filed yet
   std::vector<bool> waitingToFile;   // per modem: its outcome is not filed yet
   int running = 0;                   // modem threads still going
   bool stop = false;                 // Esc: no modem takes another job
 };
 
+void handReports(Shared& shared, std::vector<PhoneReport> reports) {
+  if (reports.empty()) return;
+  std::lock_guard lock(shared.mutex);
+  shared.reports.push_back(std::move(reports));
+  shared.changed.notify_all();
+}
+
+// The count of references in getSentReferences()'s answer ("12,13").
+int referenceCount(const std::string& listed) {
+  int n = 0;
+  bool inNumber = false;
+  for (char c : listed) {
+    const bool digit = c >= '0' && c <= '9';
+    n += digit && !inNumber;
+    inNumber = digit;
+  }
+  return n;
+}
+
 // One modem's thread: takes jobs until none is left, the run is stopped or
 // the modem is gone; each outcome waits for its filing before the pause.
+// With `gatherReports` (an extra modem, reports wanted) it hands over the
+// delivery reports it holds, before its first message and for a while
+// after its last.
 void driveModem(Shared& shared, const std::vector<Job>& jobs, std::size_t modem, automation::Object* object,
-                bool reportsWanted, int pauseMs) {
+                bool reportsWanted, bool gatherReports, int pauseMs) {
   const Phone phone(object);
   if (object) phone.setStatusReportRequest(reportsWanted);
+  if (object && gatherReports) handReports(shared, readDeliveryReports(phone));
+  int asked = 0;
+  bool gone = false;
   while (object) {
     std::size_t taken = 0;
     {
@@ -71,7 +102,8 @@ void driveModem(Shared& shared, const std::vector<Job>& jobs, std::size_t modem,
     const bool accepted = !reference.empty() && reference != "ERROR";
     Outcome outcome{modem, taken, result.answer, accepted && reportsWanted ? phone.sentReferences() : ""};
     // A refusal from a phone that no longer answers: this modem is done.
-    const bool gone = !accepted && phone.isConnected() != 1;
+    gone = !accepted && phone.isConnected() != 1;
+    asked += referenceCount(outcome.references);
     std::unique_lock lock(shared.mutex);
     shared.waitingToFile[modem] = true;
     shared.outcomes.push_back(std::move(outcome));
@@ -79,6 +111,19 @@ void driveModem(Shared& shared, const std::vector<Job>& jobs, std::size_t modem,
     shared.changed.wait(lock, [&] { return !shared.waitingToFile[modem]; });
     if (gone || shared.stop || shared.queue.empty()) break;
     if (pauseMs > 0) shared.changed.wait_for(lock, std::chrono::milliseconds(pauseMs), [&] { return shared.stop; });
+  }
+  if (object && gatherReports && !gone) {
+    const auto until = std::chrono::steady_clock::now() + kReportWait;
+    int final = 0;
+    while (final < asked && std::chrono::steady_clock::now() < until) {
+      {
+        std::unique_lock lock(shared.mutex);
+        if (shared.changed.wait_for(lock, kReportLook, [&] { return shared.stop; })) break;
+      }
+      std::vector<PhoneReport> reports = readDeliveryReports(phone);
+      for (const PhoneReport& r : reports) final += r.state != 1;
+      handReports(shared, std::move(reports));
+    }
   }
   std::lock_guard lock(shared.mutex);
   --shared.running;
@@ -166,12 +211,12 @@ void sendSpread(const SpreadModems& modems, WindowUi& ui, const std::vector<Spre
     return openExtraModem(port, settings, simPin);
   };
   std::vector<std::thread> threads;
-  threads.emplace_back(driveModem, std::ref(shared), std::cref(jobs), 0, modems.main, reportsWanted,
+  threads.emplace_back(driveModem, std::ref(shared), std::cref(jobs), 0, modems.main, reportsWanted, false,
                        options.pauseMs);
   for (std::size_t k = 0; k < modems.extraPorts.size(); ++k) {
     threads.emplace_back([&, k] {
       std::unique_ptr<automation::Object> object = open(modems.extraPorts[k]);
-      driveModem(shared, jobs, k + 1, object.get(), reportsWanted, options.pauseMs);
+      driveModem(shared, jobs, k + 1, object.get(), reportsWanted, reportsWanted, options.pauseMs);
       if (object) {
         Phone(object.get()).disconnect();
         Phone(object.get()).kill();
@@ -184,15 +229,19 @@ void sendSpread(const SpreadModems& modems, WindowUi& ui, const std::vector<Spre
   int done = 0;
   for (;;) {
     std::deque<Outcome> ready;
+    std::deque<std::vector<PhoneReport>> reports;
     bool finished = false;
     {
       std::unique_lock lock(shared.mutex);
-      shared.changed.wait_for(lock, std::chrono::milliseconds(20),
-                              [&] { return !shared.outcomes.empty() || shared.running == 0; });
+      shared.changed.wait_for(lock, std::chrono::milliseconds(20), [&] {
+        return !shared.outcomes.empty() || !shared.reports.empty() || shared.running == 0;
+      });
       ready.swap(shared.outcomes);
-      finished = ready.empty() && shared.running == 0;
+      reports.swap(shared.reports);
+      finished = ready.empty() && reports.empty() && shared.running == 0;
     }
     if (finished) break;
+    for (const std::vector<PhoneReport>& r : reports) fileDeliveryReports(r, [&](const std::string& line) { ui.writeLog(line); });
     for (const Outcome& o : ready) {
       const Job& job = jobs[o.job];
       MessageFiling& filing = *filings[job.message];

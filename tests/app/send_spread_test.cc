@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+#include "delivery_reports.h"
+#include "phone/phone.h"
 #include "send_test_support.h"
 #include "support/env_var.h"
 #include "support/gui.h"
@@ -163,6 +165,23 @@ TEST_F(SendSpreadTest, EscStopsEveryModemAfterItsCurrentMessage) {
   EXPECT_LT(tally.sent, 20);
   EXPECT_EQ(tally.sent + tally.unsent, 20);
   EXPECT_TRUE(records(FileId::OUTBOX).empty());
+}
+
+TEST_F(SendSpreadTest, DeliveryReportsOfEveryPhoneReachSentItem) {
+  // The extra phone's reports are read by its own modem before it closes;
+  // the main phone's by the window's look afterwards, as with one modem.
+  ASSERT_TRUE(fenum::UPDATE_KONFIGURASI("Y", "LAPORANKIRIM").ok());
+  const std::vector<std::string> reports = {"--status-reports", "--report-delay-ms", "100"};
+  startPhones(2, {{0, reports}, {1, reports}});
+  for (int i = 0; i < 6; ++i) addRecipient(msg_, numberOf(i));
+  tirva::SendTally tally;
+  tirva::sendSpread(modems(), ui_, {{msg_, {}}}, {.pauseMs = 50}, tally);
+  ASSERT_EQ(tally.sent, 6);
+  ASSERT_GT(received(*phones_[1]).size(), 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  tirva::collectDeliveryReports(tirva::Phone(main_.get()), [](const std::string&) {});
+  for (const Filed& f : records(FileId::SENT_ITEM))
+    EXPECT_EQ(tirva::deliveryOf(static_cast<std::int32_t>(f.id)).status, tirva::kDelivered) << f.number;
 }
 
 TEST_F(SendSpreadTest, ExtraPortsAreReadFromTheSetting) {
