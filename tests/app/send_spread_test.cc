@@ -2,12 +2,13 @@
 // over real pseudo-terminals: each recipient reaches exactly one phone and
 // is filed in Sent Item once, a phone that vanishes mid-list leaves its
 // rest to the others, Esc stops every modem, the setting PORTTAMBAHAN read
-// as ports, and the main window's "&Kirim Semua SMS" pressed by key using
-// both phones.
+// as ports, delivery reports of every phone filed, and in the main window
+// "&Kirim Semua SMS" and the composer, pressed by key, using both phones.
 #include "send_spread.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -202,17 +203,56 @@ TEST_F(SendSpreadTest, ExtraPortsAreReadFromTheSetting) {
   }
 }
 
-// The main window with a second phone set as "Modem tambahan": "&Kirim
-// Semua SMS", pressed by key, sends the Outbox through both phones.
-TEST_F(SendSpreadTest, KirimSemuaSmsInTheWindowUsesBothPhones) {
-  for (int i = 0; i < 2; ++i) {
-    phones_.push_back(std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName("spread-w" + std::to_string(i) + "-")));
-    ASSERT_TRUE(phones_.back()->start());
+// Presses a button by key: focused, then Space.
+void pressButton(QWidget* root, const QString& text) {
+  QAbstractButton* b = testsupport::buttonByText(root, text);
+  ASSERT_NE(b, nullptr) << text.toStdString();
+  b->setFocus();
+  QTest::keyClick(b, Qt::Key_Space);
+}
+
+// The main window with a second phone set as "Modem tambahan" (COM2 in
+// [Ports] of Tirva.INI, as scripts/run sets it with TIRVA_PHONES=2).
+class SpreadWindowTest : public SendSpreadTest {
+ protected:
+  void SetUp() override {
+    SendSpreadTest::SetUp();
+    for (int i = 0; i < 2; ++i) {
+      phones_.push_back(
+          std::make_unique<testing_modem::PhoneSim>(apptest::testFolderName("spread-w" + std::to_string(i) + "-")));
+      ASSERT_TRUE(phones_.back()->start());
+    }
+    sendtest::windowSettings(phones_[0]->link(), {{"PORTTAMBAHAN", "COM2"}});
+    testsupport::writeFile("Tirva.INI",
+                           "[Ports]\nCOM1=" + phones_[0]->link() + "\nCOM2=" + phones_[1]->link() + "\n");
+    std::filesystem::create_directories("state");
+    stateHome_ = std::make_unique<testsupport::EnvVar>("XDG_STATE_HOME", (folder_.path() / "state").string());
   }
-  sendtest::windowSettings(phones_[0]->link(), {{"PORTTAMBAHAN", "COM2"}});
-  testsupport::writeFile("Tirva.INI", "[Ports]\nCOM1=" + phones_[0]->link() + "\nCOM2=" + phones_[1]->link() + "\n");
-  std::filesystem::create_directories("state");
-  testsupport::EnvVar stateHome("XDG_STATE_HOME", (folder_.path() / "state").string());
+  void TearDown() override { window_.reset(); }
+  tirva::WindowUtama& openWindow() {
+    tirva::WindowOptions o;
+    o.idleSeconds = [] { return 0; };
+    o.pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50))); };
+    o.openImmediately = false;
+    window_ = std::make_unique<tirva::WindowUtama>(std::move(o));
+    window_->show();
+    window_->afterOpen();
+    return *window_;
+  }
+  // Both phones received something, and together exactly `expected`, each
+  // also in Sent Item once.
+  void expectBothPhonesSent(const std::multiset<std::string>& expected) {
+    EXPECT_EQ(allReceived(), expected);
+    EXPECT_EQ(texts(FileId::SENT_ITEM), expected);
+    EXPECT_GT(received(*phones_[0]).size(), 0u);
+    EXPECT_GT(received(*phones_[1]).size(), 0u);
+  }
+
+  std::unique_ptr<testsupport::EnvVar> stateHome_;
+  std::unique_ptr<tirva::WindowUtama> window_;
+};
+
+TEST_F(SpreadWindowTest, KirimSemuaSmsSendsTheOutboxThroughBothPhones) {
   {
     ledra::FileManager& f = ledra::access(FileId::OUTBOX);
     ASSERT_EQ(f.open(), 0);
@@ -225,27 +265,35 @@ TEST_F(SendSpreadTest, KirimSemuaSmsInTheWindowUsesBothPhones) {
     }
     (void)f.close();
   }
-  tirva::WindowOptions o;
-  o.idleSeconds = [] { return 0; };
-  o.pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50))); };
-  o.openImmediately = false;
-  auto window = std::make_unique<tirva::WindowUtama>(std::move(o));
-  window->show();
-  window->afterOpen();
-  window->showFolder(tirva::Tab::Outbox);
-  auto* sendAll = testsupport::child<QPushButton>(window.get(), "KIRIM_SEMUA_OUTBOX");
+  openWindow().showFolder(tirva::Tab::Outbox);
+  auto* sendAll = testsupport::child<QPushButton>(window_.get(), "KIRIM_SEMUA_OUTBOX");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   sendAll->setFocus();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   QTest::keyClick(sendAll, Qt::Key_Space);
 
-  EXPECT_EQ(window->countText(tirva::Tab::Outbox), "0");
+  EXPECT_EQ(window_->countText(tirva::Tab::Outbox), "0");
   std::multiset<std::string> expected;
   for (int i = 1; i <= 6; ++i) expected.insert("Pesan " + std::to_string(i));
-  EXPECT_EQ(allReceived(), expected);
-  EXPECT_EQ(texts(FileId::SENT_ITEM), expected);
-  EXPECT_GT(received(*phones_[0]).size(), 0u);
-  EXPECT_GT(received(*phones_[1]).size(), 0u);
-  window.reset();
+  expectBothPhonesSent(expected);
+  EXPECT_EQ(folder_.sounds, (std::vector<std::string>{"suara/sms_ok.wav"}));
+}
+
+TEST_F(SpreadWindowTest, TheComposerSendsToSeveralNumbersThroughBothPhones) {
+  openWindow();
+  testsupport::runWhenModal([](QWidget* w) {
+    for (const char* number : {"0811111", "0822222", "0833333", "0844444"}) {
+      testsupport::typeInto(w, "LOC:NOMOR_HANDPHONE", number);
+      pressButton(w, "&Tambahkan");
+    }
+    testsupport::typeInto(w, "LOC:PESAN_SMS", "Untuk #NOHP#");
+    sendtest::pressWhenActive(w, Qt::Key_S, Qt::ControlModifier);
+  });
+  sendtest::pressWhenActive(window_.get(), Qt::Key_F5);
+  testsupport::expectNoModalLeft();
+
+  expectBothPhonesSent({"Untuk 0811111", "Untuk 0822222", "Untuk 0833333", "Untuk 0844444"});
+  EXPECT_EQ(window_->countText(tirva::Tab::SentItem), "4");
+  EXPECT_EQ(ledra::glo::AKTIFITAS, 0);
 }
 
 }  // namespace
