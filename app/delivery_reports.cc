@@ -85,7 +85,7 @@ ledra::Status forget(ledra::FileManager& f, std::int32_t sentId) {
   }
 }
 
-ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const std::string& number) {
+ledra::Status noteReportsAsked(const std::string& listed, std::int32_t sentId, const std::string& number) {
   if (!deliveryReportsWanted()) {
     // No report asked: the message shows none, also where an earlier one
     // under its ID had one. Without the file there is nothing to forget.
@@ -94,7 +94,6 @@ ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const st
     return forget(ledra::access(FileId::LAPORAN_KIRIM), sentId);
   }
   std::vector<std::int64_t> references;
-  const std::string listed = phone.sentReferences();
   std::string digits;
   for (char c : listed + ",") {
     if (c >= '0' && c <= '9') digits += c;
@@ -169,27 +168,43 @@ bool fileDeliveryReport(int reference, const std::string& phone, int state, std:
   return f.flush().ok() && ok;
 }
 
-ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log) {
-  ReportsFiled filed;
-  if (phone.statusReportRefresh().value == 0) return filed;
+std::vector<PhoneReport> readDeliveryReports(const Phone& phone) {
+  std::vector<PhoneReport> reports;
+  if (phone.statusReportRefresh().value == 0) return reports;
   const auto n = static_cast<int>(phone.statusReportCount());
   for (int i = 1; i <= n; ++i) {
-    const auto reference = static_cast<int>(phone.statusReportReference(i));
-    const std::string number = phone.statusReportPhone(i);
-    const auto state = static_cast<int>(phone.statusReportStatus(i));
+    PhoneReport r;
+    r.reference = static_cast<int>(phone.statusReportReference(i));
+    r.number = phone.statusReportPhone(i);
+    r.state = static_cast<int>(phone.statusReportStatus(i));
     fenum::DateTime when = fenum::TIMESTAMPRFC_TO_DATETIME(phone.statusReportTimeStampRfc(i));
     if (when.TANGGAL == 0) {
       const DateTimeNumbers now = clockNow();
       when = {now.date, now.time};
     }
-    if (fileDeliveryReport(reference, number, state, when.TANGGAL, when.JAM)) {
+    r.date = when.TANGGAL;
+    r.time = when.JAM;
+    reports.push_back(std::move(r));
+  }
+  return reports;
+}
+
+ReportsFiled fileDeliveryReports(const std::vector<PhoneReport>& reports,
+                                 const std::function<void(const std::string&)>& log) {
+  ReportsFiled filed;
+  for (const PhoneReport& r : reports) {
+    if (fileDeliveryReport(r.reference, r.number, r.state, r.date, r.time)) {
       ++filed.matched;
     } else {
       ++filed.unknown;
-      log("Laporan pengiriman tidak dikenal: referensi " + std::to_string(reference) + ", nomor " + number);
+      log("Laporan pengiriman tidak dikenal: referensi " + std::to_string(r.reference) + ", nomor " + r.number);
     }
   }
   return filed;
+}
+
+ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log) {
+  return fileDeliveryReports(readDeliveryReports(phone), log);
 }
 
 Delivery deliveryOf(std::int32_t sentId) {

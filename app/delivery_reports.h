@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "ledra/record_errors.h"
@@ -38,19 +39,37 @@ bool deliveryReportsWanted();
 void applyReportWish(const Phone& phone);
 
 // A SENT_ITEM record `sentId` to `number` was just filed for the last
-// SendSMS: one LAPORAN_KIRIM record per reference the component names
-// (getSentReferences()), all "Menunggu". Records left under that ID by an
+// SendSMS: one LAPORAN_KIRIM record per reference the component named
+// (`listedReferences`, the answer of getSentReferences(), read by the
+// sender only when deliveryReportsWanted()), all "Menunggu". Records left under that ID by an
 // earlier message (Sent Item emptied, its IDs counted from 1 again) go
 // first, also when reports are off, so a message never shows another's.
-ledra::Status noteReportsAsked(const Phone& phone, std::int32_t sentId, const std::string& number);
+ledra::Status noteReportsAsked(const std::string& listedReferences, std::int32_t sentId, const std::string& number);
 
 struct ReportsFiled {
   int matched = 0;  // reports filed to a part
   int unknown = 0;  // logged and dropped
 };
 
-// Gathers what the phone has (StatusReportRefresh()) and files it; `log`
-// gets one line per report that matches no waiting part.
+// One report as the component read it, its time already a date and time
+// (the time of reading when the phone gave none).
+struct PhoneReport {
+  int reference = 0;
+  std::string number;
+  int state = 0;
+  std::int32_t date = 0, time = 0;
+};
+
+// What the phone has (StatusReportRefresh()); component calls only, so a
+// modem's own thread may read them (send_spread.h).
+std::vector<PhoneReport> readDeliveryReports(const Phone& phone);
+
+// Files read reports; `log` gets one line per report that matches no
+// waiting part.
+ReportsFiled fileDeliveryReports(const std::vector<PhoneReport>& reports,
+                                 const std::function<void(const std::string&)>& log);
+
+// Gathers what the phone has and files it.
 ReportsFiled collectDeliveryReports(const Phone& phone, const std::function<void(const std::string&)>& log);
 
 // One report to file (collectDeliveryReports calls this for each; tests too).

@@ -25,19 +25,6 @@ using ledra::FileId;
 
 constexpr std::size_t kReferenceChars = 10;
 
-// "Mengirim SMS i dari n Ke Nomor number (name) (group).......", the name
-// and group parts only when present.
-std::string statusText(int i, int n, const Recipient& e) {
-  const std::string number = text::trimmed(e.NO_HANDPHONE.value());
-  const std::string name = text::trimmed(e.KONTAK.value());
-  const std::string group = text::trimmed(e.NAMA_GRUP.value());
-  std::string s = "Mengirim SMS " + std::to_string(i) + " dari " + std::to_string(n) + " Ke Nomor " + number;
-  if (!name.empty() && !group.empty()) return s + " (" + name + ") (" + group + ").......";
-  if (!name.empty()) return s + " (" + name + ") .......";
-  if (!group.empty()) return s + " (" + group + ").......";
-  return s + ".......";
-}
-
 // A sound switch of the configuration, read when the sending ends (its
 // global is set only by the configuration window): on unless it was stored
 // off; a configuration without the key plays, as the shipped one does.
@@ -88,20 +75,91 @@ std::string stoppedText(int unsent, bool keptInDraft) {
   return s;
 }
 
+std::string sendingStatusText(int i, int n, const Recipient& e) {
+  const std::string number = text::trimmed(e.NO_HANDPHONE.value());
+  const std::string name = text::trimmed(e.KONTAK.value());
+  const std::string group = text::trimmed(e.NAMA_GRUP.value());
+  std::string s = "Mengirim SMS " + std::to_string(i) + " dari " + std::to_string(n) + " Ke Nomor " + number;
+  if (!name.empty() && !group.empty()) return s + " (" + name + ") (" + group + ").......";
+  if (!name.empty()) return s + " (" + name + ") .......";
+  if (!group.empty()) return s + " (" + group + ").......";
+  return s + ".......";
+}
+
+MessageFiling::MessageFiling(WindowUi& ui, const OutgoingMessage& message, const SendRequest& request,
+                             SendTally& tally)
+    : ui_(ui),
+      outgoing_(message),
+      request_(request),
+      tally_(tally),
+      message_(text::cutToChars(message.sentText(), kSmsChars)),
+      sentBefore_(tally.sent) {}
+
+std::string MessageFiling::number(const Recipient& entry) const { return text::trimmed(entry.NO_HANDPHONE.value()); }
+
+std::string MessageFiling::text(const Recipient& entry) const {
+  return text::trimmed(outgoing_.fillPlaceholders ? ReplacePlaceholders(message_, entry) : message_);
+}
+
+void MessageFiling::accepted(const std::string& number, const std::string& text, const std::string& reference,
+                             const std::string& listedReferences) {
+  ++tally_.sent;
+  std::int32_t sentId = 0;
+  if (ledra::Status s = file(FileId::SENT_ITEM, number, text, reference, &sentId); !s.ok())
+    ui_.writeLog("add(sent_item) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
+  else if (ledra::Status r = noteReportsAsked(listedReferences, sentId, number); !r.ok())
+    ui_.writeLog("add(laporan_kirim) gagal di procedure Window_Utama. " + framework::storeErrorText(r));
+  if (!sourceRemoved_ && request_.source == SendSource::Draft) {
+    sourceRemoved_ = true;
+    if (ledra::Status s = deleteDraft(request_.recordId); !s.ok())
+      ui_.writeLog("delete(draft) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
+    ui_.folderChanged(FileId::DRAFT);
+  } else if (!sourceRemoved_ && request_.source == SendSource::Outbox) {
+    sourceRemoved_ = true;
+    outboxChanged_ = true;
+    if (ledra::Status s = deleteOutbox(request_.recordId); !s.ok())
+      ui_.writeLog("delete(outbox) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
+  }
+}
+
+void MessageFiling::refused(const std::string& number, const std::string& text, const std::string& answer) {
+  ++tally_.failed;
+  ui_.writeLog("SendSMS() gagal. loc:msg_reference = " + answer);
+  if (request_.source != SendSource::Outbox) {
+    outboxChanged_ = true;
+    if (ledra::Status s = file(FileId::OUTBOX, number, text, ""); !s.ok())
+      ui_.writeLog("add(outbox) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
+  }
+}
+
+void MessageFiling::finish(const std::vector<std::string>& unsent) {
+  // The unsent recipients of a draft that is gone stay in the Draft folder,
+  // in plain text like every draft.
+  tally_.unsent += static_cast<int>(unsent.size());
+  if (!unsent.empty() && request_.source == SendSource::Draft) {
+    tally_.keptInDraft = true;
+    if (sourceRemoved_) {
+      if (ledra::Status s = saveDraft(0, std::string(text::cutToChars(outgoing_.text, kSmsChars)), unsent).status;
+          !s.ok())
+        ui_.writeLog("add(draft) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
+      ui_.folderChanged(FileId::DRAFT);
+    }
+  }
+  if (tally_.sent > sentBefore_) ui_.folderChanged(FileId::SENT_ITEM);
+  if (outboxChanged_) ui_.folderChanged(FileId::OUTBOX);
+}
+
 void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage& outgoing,
                  const SendRequest& request, const SendOptions& options, SendTally& tally, int progressBase,
                  int progressTotal) {
   ledra::ActivityScope busy(ledra::Activity::Sending);
   framework::OpenFiles files(
       {FileId::CONTACT, FileId::DRAFT, FileId::DRAFT_MULTI, FileId::OUTBOX, FileId::SENT_ITEM});
-  const std::string message(text::cutToChars(outgoing.sentText(), kSmsChars));
+  MessageFiling filing(ui, outgoing, request, tally);
   const bool flash = outgoing.flash;
   const std::vector<Recipient>& recipients = outgoing.recipients;
   const int n = static_cast<int>(recipients.size());
   if (progressTotal == 0) progressTotal = n;
-  bool sourceRemoved = false;
-  bool outboxChanged = false;
-  const int sentBefore = tally.sent;
   std::vector<std::string> unsent;
   if (phone) applyReportWish(Phone(phone));
 
@@ -115,62 +173,24 @@ void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage&
         break;
       }
     }
-    ui.setStatusText(statusText(i + 1, n, entry));
+    ui.setStatusText(sendingStatusText(i + 1, n, entry));
     ui.setProgress(progressBase + i, progressTotal);
     ui.keepResponsive();
 
-    const std::string number = text::trimmed(entry.NO_HANDPHONE.value());
-    const std::string text =
-        text::trimmed(outgoing.fillPlaceholders ? ReplacePlaceholders(message, entry) : message);
+    const std::string number = filing.number(entry);
+    const std::string text = filing.text(entry);
     const SendResult result = Phone(phone).sendSms(number, text, flash);
-    const std::string& answer = result.answer;
     const std::string reference = result.reference(kReferenceChars);
 
     // No answer at all (no component) is a refusal too, never a success.
-    if (!reference.empty() && reference != "ERROR") {
-      ++tally.sent;
-      std::int32_t sentId = 0;
-      if (ledra::Status s = file(FileId::SENT_ITEM, number, text, reference, &sentId); !s.ok())
-        ui.writeLog("add(sent_item) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
-      else if (ledra::Status r = noteReportsAsked(Phone(phone), sentId, number); !r.ok())
-        ui.writeLog("add(laporan_kirim) gagal di procedure Window_Utama. " + framework::storeErrorText(r));
-      if (!sourceRemoved && request.source == SendSource::Draft) {
-        sourceRemoved = true;
-        if (ledra::Status s = deleteDraft(request.recordId); !s.ok())
-          ui.writeLog("delete(draft) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
-        ui.folderChanged(FileId::DRAFT);
-      } else if (!sourceRemoved && request.source == SendSource::Outbox) {
-        sourceRemoved = true;
-        outboxChanged = true;
-        if (ledra::Status s = deleteOutbox(request.recordId); !s.ok())
-          ui.writeLog("delete(outbox) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
-      }
-    } else {
-      ++tally.failed;
-      ui.writeLog("SendSMS() gagal. loc:msg_reference = " + answer);
-      if (request.source != SendSource::Outbox) {
-        outboxChanged = true;
-        if (ledra::Status s = file(FileId::OUTBOX, number, text, ""); !s.ok())
-          ui.writeLog("add(outbox) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
-      }
-    }
+    if (!reference.empty() && reference != "ERROR")
+      filing.accepted(number, text, reference, deliveryReportsWanted() ? Phone(phone).sentReferences() : "");
+    else
+      filing.refused(number, text, result.answer);
     if (options.pauseMs > 0) ui.pause(options.pauseMs);
   }
-
-  // The unsent recipients of a draft that is gone stay in the Draft folder,
-  // in plain text like every draft.
-  tally.unsent += static_cast<int>(unsent.size());
-  if (!unsent.empty() && request.source == SendSource::Draft) {
-    tally.keptInDraft = true;
-    if (sourceRemoved) {
-      if (ledra::Status s = saveDraft(0, std::string(text::cutToChars(outgoing.text, kSmsChars)), unsent).status; !s.ok())
-        ui.writeLog("add(draft) gagal di procedure Window_Utama. " + framework::storeErrorText(s));
-      ui.folderChanged(FileId::DRAFT);
-    }
-  }
   ui.setStatusText("");
-  if (tally.sent > sentBefore) ui.folderChanged(FileId::SENT_ITEM);
-  if (outboxChanged) ui.folderChanged(FileId::OUTBOX);
+  filing.finish(unsent);
 }
 
 void reportSend(WindowUi& ui, const SendTally& tally, const SendOptions& options) {

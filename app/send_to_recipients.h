@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "outgoing_message.h"
 #include "window_ui.h"
@@ -84,6 +85,45 @@ struct SendTally {
 void sendMessage(automation::Object* phone, WindowUi& ui, const OutgoingMessage& message,
                  const SendRequest& request, const SendOptions& options, SendTally& tally, int progressBase = 0,
                  int progressTotal = 0);
+
+// Files the outcome of each recipient of one message the moment it is
+// known, and what is left at its end: the part of sendMessage that writes
+// records, shared with the send over several modems (send_spread.h).
+// Main thread only; durable on return of each call.
+class MessageFiling {
+ public:
+  MessageFiling(WindowUi& ui, const OutgoingMessage& message, const SendRequest& request, SendTally& tally);
+  // The number and the text as they go to the phone for `entry`
+  // (placeholders filled unless the message says not to, blanks around
+  // them trimmed).
+  std::string number(const Recipient& entry) const;
+  std::string text(const Recipient& entry) const;
+  // The phone accepted: a SENT_ITEM record with `reference` (cut as filed),
+  // its delivery-report references (`listedReferences` as the component
+  // names them), and at the first acceptance the source record removed.
+  void accepted(const std::string& number, const std::string& text, const std::string& reference,
+                const std::string& listedReferences);
+  // The phone refused (or no phone answered): logged, and an OUTBOX record
+  // unless the message came from the Outbox.
+  void refused(const std::string& number, const std::string& text, const std::string& answer);
+  // The end: the numbers never sent (Esc) counted, a draft's kept in Draft;
+  // the folders that changed are told.
+  void finish(const std::vector<std::string>& unsent);
+
+ private:
+  WindowUi& ui_;
+  const OutgoingMessage& outgoing_;
+  SendRequest request_;
+  SendTally& tally_;
+  std::string message_;
+  bool sourceRemoved_ = false;
+  bool outboxChanged_ = false;
+  int sentBefore_ = 0;
+};
+
+// "Mengirim SMS i dari n Ke Nomor number (name) (group).......", the name
+// and group parts only when present.
+std::string sendingStatusText(int i, int n, const Recipient& entry);
 
 // The sounds and messages at the end of a run.
 void reportSend(WindowUi& ui, const SendTally& tally, const SendOptions& options);

@@ -61,6 +61,7 @@ namespace tirva {
 
 class ReceiveNotice;
 class SendHandoffListener;
+struct SpreadModems;
 
 // Seams of the main window for tests; the defaults are the real program's.
 struct WindowOptions {
@@ -198,6 +199,8 @@ class WindowUtama : public QMainWindow {
   // The highlighted record of a folder tab (FolderPage::highlighted).
   std::optional<ledra::RecordBuffer> selectedRecord(Tab tab) const;
   void runSend(const OutgoingMessage& message, const SendRequest& request);
+  // The modems a send to several recipients is spread over (send_spread.h).
+  SpreadModems spreadModems();
   // Every fifth timer step while idle and connected, with delivery reports
   // asked for: files the reports the phone has (window_utama_reports.cc).
   void collectDeliveryReports();

@@ -1,9 +1,11 @@
 // The main window's sending commands: each prepares the recipients and the
 // text (through the composer Send_SMSMulti, or from a draft or outbox
 // record) as an OutgoingMessage and runs SendToRecipients with it as a long
-// routine (the window keeps painting, Esc stops between recipients).
-// A message handed over by `tirva send` goes the same way once the window is
-// idle (window_utama_handoff.cc).
+// routine (the window keeps painting, Esc stops between recipients). With
+// extra modems set (PORTTAMBAHAN) a send to more than one recipient goes
+// through sendSpread instead (send_spread.h). A message handed over by
+// `tirva send` goes the same way once the window is idle
+// (window_utama_handoff.cc).
 #include <vector>
 
 #include "framework/record_list_view.h"
@@ -11,6 +13,7 @@
 #include "ledra/numbering.h"
 #include "recipients.h"
 #include "send_smsmulti.h"
+#include "send_spread.h"
 #include "send_to_recipients.h"
 #include "text/ascii.h"
 #include "window_utama.h"
@@ -35,8 +38,21 @@ OutgoingMessage storedMessage(const std::string& text, std::vector<Recipient> re
 
 }  // namespace
 
+SpreadModems WindowUtama::spreadModems() {
+  return {.main = phone_->object(), .mainName = text::trimmed(ledra::glo::MODEM_PORT.value()), .extraPorts = extraPorts()};
+}
+
 void WindowUtama::runSend(const OutgoingMessage& message, const SendRequest& request) {
-  runRoutine([&] { SendToRecipients(phone_->object(), ui(), message, request, sendOptions_); });
+  const SpreadModems modems = spreadModems();
+  if (modems.extraPorts.empty() || message.recipients.size() < 2) {
+    runRoutine([&] { SendToRecipients(phone_->object(), ui(), message, request, sendOptions_); });
+    return;
+  }
+  runRoutine([&] {
+    SendTally tally;
+    sendSpread(modems, ui(), {{message, request}}, sendOptions_, tally);
+    reportSend(ui(), tally, sendOptions_);
+  });
 }
 
 void WindowUtama::composeAndSend(const std::string& text, const std::string& number, std::optional<Tab> from,
@@ -122,6 +138,24 @@ void WindowUtama::sendAllOutbox(WindowUi& ui) {
   if (outbox.positionKeyStart(ledra::OUTB::PRIMARYKEY).ok())
     while (outbox.next().ok()) ids.push_back(static_cast<std::int32_t>(outbox.buffer().number(ledra::OUTB::ID)));
   if (ids.empty()) return;
+  const SpreadModems modems = spreadModems();
+  if (!modems.extraPorts.empty() && ids.size() > 1) {
+    // Every record at once over the modems, one sound and one report.
+    std::vector<SpreadMessage> messages;
+    for (std::int32_t id : ids) {
+      if (!ledra::fetch(outbox, ledra::OUTB::PRIMARYKEY, ledra::OUTB::ID, id).ok()) continue;  // deleted meanwhile
+      messages.push_back({storedMessage(outbox.buffer().text(ledra::OUTB::TEXT),
+                                        {recordEntry(outbox.buffer().text(ledra::OUTB::NO_HANDPHONE))}),
+                          {SendSource::Outbox, id}});
+    }
+    runRoutine([&] {
+      SendTally tally;
+      sendSpread(modems, ui, messages, sendOptions_, tally);
+      reportSend(ui, tally, sendOptions_);
+    });
+    refreshFolder(Tab::Outbox);
+    return;
+  }
   // One run over every record, with one sound and one report at its end.
   runRoutine([&] {
     SendTally tally;

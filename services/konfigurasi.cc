@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -152,6 +153,8 @@ class KonfigurasiDialog : public QDialog {
     form->addRow(labelFor(dataBits_, "Data Bits :"), dataBits_);
     form->addRow(labelFor(parity_, "Parity : "), parity_);
     form->addRow(labelFor(stopBits, "Stop Bits :"), stopBits);
+    form->addRow(labelFor(extraPortsEntry(page), "Modem tambahan :"), extraPorts_);
+    form->addRow(extraDevices_);
     auto* note = new QLabel(
         "Pengaturan port berlaku saat sambungan ke handphone dibuka berikutnya. "
         "COM1, COM2, ... menunjuk ke perangkat di bagian [Ports] file Tirva.INI, "
@@ -161,6 +164,30 @@ class KonfigurasiDialog : public QDialog {
     note->setWordWrap(true);
     form->addRow(note);
     return page;
+  }
+
+  // More ports for sending to several recipients at once ("COM2,COM3"),
+  // each shown with its device below the entry as it is typed.
+  QLineEdit* extraPortsEntry(QWidget* page) {
+    extraPorts_ = new QLineEdit(page);
+    extraPorts_->setObjectName("PORTTAMBAHAN");
+    extraPorts_->setToolTip("Port modem lain untuk mengirim ke banyak nomor sekaligus, mis. COM2,COM3");
+    extraDevices_ = new QLabel(page);
+    extraDevices_->setObjectName("PERANGKAT_TAMBAHAN");
+    extraDevices_->setWordWrap(true);
+    const std::vector<PortChoice> choices = portChoices();
+    QObject::connect(extraPorts_, &QLineEdit::textChanged, extraDevices_, [this, choices](const QString& text) {
+      QStringList shown;
+      for (const QString& port : text.split(QRegularExpression("[,; \\t]+"), Qt::SkipEmptyParts)) {
+        QString device = "tidak ditemukan";
+        for (const PortChoice& c : choices)
+          if (q(c.name).compare(port, Qt::CaseInsensitive) == 0 && !c.device.empty()) device = q(c.device);
+        shown << port + "  (" + device + ")";
+      }
+      extraDevices_->setText(shown.join(", "));
+    });
+    bindings_.bind(extraPorts_, keys::PORTTAMBAHAN);
+    return extraPorts_;
   }
 
   QWidget* protectionTab() {
@@ -412,6 +439,8 @@ class KonfigurasiDialog : public QDialog {
   QWidget *privacyPage_, *pinPage_;
   // The controls the checks and reactions read; the bindings hold the rest.
   QComboBox *port_, *baud_, *dataBits_, *parity_;
+  QLineEdit* extraPorts_ = nullptr;
+  QLabel* extraDevices_ = nullptr;
   QCheckBox* protection_;
   QLineEdit *password_, *confirmation_;
   QCheckBox *emptyInbox_, *emptySent_, *emptyDraft_, *emptyTrash_, *warnEmpty_;

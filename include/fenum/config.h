@@ -104,18 +104,22 @@ inline constexpr Setting NADATERIMA{"NADATERIMA", CheckBox, "T", {}, false};
 // "Y" once INBOX and TRASH were copied into the SMS archive DBSMS (done once,
 // at the first start that has the archive).
 inline constexpr Setting ARSIPDBSMS{"ARSIPDBSMS", CheckBox, "T", {}, false};
+// More modems for sending to several recipients at once: their ports
+// ("COM2,COM3"), resolved like COMPORT and opened only while such a send
+// runs; empty (the first start) sends through the main port alone.
+inline constexpr Setting PORTTAMBAHAN{"PORTTAMBAHAN", Text, "", {}, false};
 
 }  // namespace settings
 
 // Every setting, in the order of the shipped "config.dat".
-inline constexpr std::array<const Setting*, 26> kSettings = {
+inline constexpr std::array<const Setting*, 27> kSettings = {
     &settings::COMPORT,    &settings::BAUDRATE,   &settings::DATABITS,    &settings::PARITY,
     &settings::STOPBITS,   &settings::PROTEKPWD,  &settings::PWD,         &settings::USECTRLL,
     &settings::EMPTYINBOX, &settings::EMPTYSENT,  &settings::EMPTYDRAFT,  &settings::EMPTYTRASH,
     &settings::WARNEMPTY,  &settings::WAVSMSOK,   &settings::WAVSMSGL,    &settings::ENKRIPSISMS,
     &settings::ESCMIN,     &settings::HPSSMSINBX, &settings::SIMPIN,      &settings::KODEPULSA,
     &settings::LAPORANKIRIM, &settings::TERIMAOTOMATIS, &settings::INTERVALTERIMA, &settings::KIRIMULANGOUTBOX,
-    &settings::NADATERIMA, &settings::ARSIPDBSMS,
+    &settings::NADATERIMA, &settings::ARSIPDBSMS, &settings::PORTTAMBAHAN,
 };
 
 // GET_KONFIGURASI: the value stored under `key` (compared trimmed and

@@ -3,6 +3,7 @@
 // of "&Simpan", what is written and which globals change, and "&Keluar".
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,6 +272,10 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
     testsupport::typeInto(w, "KATA_KUNCI", "kata kunci baru");
     child<QRadioButton>(w, "OPT_CEK_PIN_YA")->click();
     testsupport::typeInto(w, "SIM_PIN", "4321");
+    // Extra modems, each shown with the device it reaches.
+    testsupport::typeInto(w, "PORTTAMBAHAN", "COM7, COM2");
+    EXPECT_TRUE(child<QLabel>(w, "PERANGKAT_TAMBAHAN")->text().startsWith("COM7  (/dev/pts/77), COM2  ("))
+        << child<QLabel>(w, "PERANGKAT_TAMBAHAN")->text().toStdString();
     testsupport::clickButton(w, "&Simpan");
   });
   const auto now = stored();
@@ -283,6 +288,7 @@ TEST_F(Konfigurasi, SimpanWritesEverySettingAndItsGlobal) {
       {"KODEPULSA", "*888#"},  // the code of "Cek Pulsa": not on this window, left as it was
       {"TERIMAOTOMATIS", "Y"}, {"INTERVALTERIMA", "30"}, {"KIRIMULANGOUTBOX", "0"}, {"NADATERIMA", "T"},
       {"ARSIPDBSMS", "T"},
+      {"PORTTAMBAHAN", "COM7, COM2"},
   };
   EXPECT_EQ(now, expected);
   // The password only as the lock's hash, never in clear in the file.
@@ -386,6 +392,7 @@ TEST_F(Konfigurasi, EveryControlHasTheNameAScreenReaderAnnounces) {
         {"SIMPAN", "Simpan"},       {"HAPUS_INBOX_HP_SINKRON", "Hapus SMS di inbox handphone ketika"},
         {"TERIMA_OTOMATIS", "Terima SMS otomatis"}, {"INTERVAL_TERIMA", "Interval (detik)"},
         {"KIRIM_ULANG_OUTBOX", "Kirim ulang Outbox (menit) :"}, {"NADA_TERIMA", "Mainkan nada jika ada SMS masuk"},
+        {"PORTTAMBAHAN", "Modem tambahan :"},
     };
     for (const auto& [name, text] : named) {
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child<QWidget>(w, name));
