@@ -31,36 +31,19 @@
 #include "placeholders.h"
 #include "send_to_recipients.h"
 #include "support/gammu_on_phonesim.h"
+#include "support/quiet_ui.h"
 #include "window_ui.h"
 
 namespace fs = std::filesystem;
 using benchsupport::Clock;
 using benchsupport::seconds;
+using benchsupport::QuietUi;
 
 namespace {
 
 constexpr int kRecipients = 200;
 constexpr int kRounds = 3;
 const char* const kText = "Yth. #NAMA#, tagihan untuk #ALAMAT# jatuh tempo besok. Info: #NOHP#";
-
-// A window that shows nothing.
-class QuietUi : public tirva::WindowUi {
- public:
-  int message(const std::string&, framework::Icon, const std::string&, int d) override { return d; }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void writeLog(const std::string&) override {}
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
-  void pause(int) override {}
-  std::string componentLogFolder() override { return "."; }
-  std::string initCallText() override { return ""; }
-  std::string connectionCallText() override { return ""; }
-};
 
 std::unique_ptr<automation::Object> connect(const fs::path& link) {
   auto object = automation::create("SMS_Project.SMS");

@@ -23,11 +23,13 @@
 #include "send_spread.h"
 #include "send_to_recipients.h"
 #include "support/gammu_on_phonesim.h"
+#include "support/quiet_ui.h"
 #include "window_ui.h"
 
 namespace fs = std::filesystem;
 using benchsupport::Clock;
 using benchsupport::seconds;
+using benchsupport::QuietUi;
 
 namespace {
 
@@ -35,26 +37,6 @@ constexpr int kRecipients = 200;
 constexpr int kModems = 4;
 constexpr int kPauseMs = 100;
 const char* const kText = "Pengumuman sekolah untuk #NOHP#: rapat orang tua hari Sabtu jam 9.";
-
-// A window that shows nothing; its pause really waits (the one-modem loop
-// pauses through it).
-class QuietUi : public tirva::WindowUi {
- public:
-  int message(const std::string&, framework::Icon, const std::string&, int d) override { return d; }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void writeLog(const std::string&) override {}
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
-  void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  std::string componentLogFolder() override { return "."; }
-  std::string initCallText() override { return ""; }
-  std::string connectionCallText() override { return ""; }
-};
 
 std::unique_ptr<automation::Object> connect(const fs::path& link) {
   auto object = automation::create("SMS_Project.SMS");
@@ -104,7 +86,7 @@ int main() {
     e.NO_HANDPHONE = "+62813" + std::to_string(100000 + i);
     message.recipients.push_back(e);
   }
-  QuietUi ui;
+  QuietUi ui(/*pauseWaits=*/true);  // the one-modem loop pauses through the window
   const tirva::SendOptions options{.pauseMs = kPauseMs, .playSound = [](const std::string&) {}};
 
   const auto o0 = Clock::now();
