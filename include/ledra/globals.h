@@ -1,6 +1,6 @@
 // The GLO: globals shared by every module and the per-thread request bytes
 // of update windows. The message being sent is no global: it travels as a
-// value (app/outgoing_message.h).
+// value (app/sending/outgoing_message.h).
 //
 // Every global starts as 0 or as the empty text when the library is loaded;
 // nothing here assigns another value. The globals are plain shared memory
