@@ -105,8 +105,10 @@ ledra::Status noteReportsAsked(const std::string& listed, std::int32_t sentId, c
   framework::OpenFiles files({FileId::LAPORAN_KIRIM});
   ledra::FileManager& f = ledra::access(FileId::LAPORAN_KIRIM);
   if (ledra::Status s = f.beginBatch(); !s.ok()) return s;
+  // A failed step gives the whole batch up: the references of a message are
+  // filed all together or not at all.
   if (ledra::Status s = forget(f, sentId); !s.ok()) {
-    (void)f.flush();
+    (void)f.rollback();
     return s;
   }
   for (std::int64_t reference : references) {
@@ -118,7 +120,7 @@ ledra::Status noteReportsAsked(const std::string& listed, std::int32_t sentId, c
     r.setText(LAPKIR::STATUS, kWaiting);
     r.setText(LAPKIR::STATUS_SMS, kWaiting);
     if (ledra::Status s = f.add(); !s.ok()) {
-      (void)f.flush();
+      (void)f.rollback();
       return s;
     }
   }
