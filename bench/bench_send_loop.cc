@@ -31,27 +31,20 @@
 #include "placeholders.h"
 #include "send_to_recipients.h"
 #include "support/gammu_on_phonesim.h"
-#include "support/quiet_ui.h"
+#include "support/send_bench.h"
 #include "window_ui.h"
 
 namespace fs = std::filesystem;
 using benchsupport::Clock;
 using benchsupport::seconds;
 using benchsupport::QuietUi;
+using benchsupport::connectedComponent;
 
 namespace {
 
 constexpr int kRecipients = 200;
 constexpr int kRounds = 3;
 const char* const kText = "Yth. #NAMA#, tagihan untuk #ALAMAT# jatuh tempo besok. Info: #NOHP#";
-
-std::unique_ptr<automation::Object> connect(const fs::path& link) {
-  auto object = automation::create("SMS_Project.SMS");
-  object->call("Modem_Connection(\"" + link.string() + "\",115200, \"N\", 8, \"1\")");
-  object->call("Set_DisableCheckPIN(1)");
-  if (object->call("Connect()") != "1") return nullptr;
-  return object;
-}
 
 tirva::Recipient recipient(int i) {
   tirva::Recipient e;
@@ -75,7 +68,7 @@ int main() {
     std::fprintf(stderr, "bench_send_loop: the virtual phone did not start\n");
     return 1;
   }
-  auto object = connect(phone.link);
+  auto object = connectedComponent(phone.link);
   if (!object) {
     std::fprintf(stderr, "bench_send_loop: no connection to the virtual phone\n");
     phone.stop();

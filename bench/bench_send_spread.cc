@@ -23,13 +23,14 @@
 #include "send_spread.h"
 #include "send_to_recipients.h"
 #include "support/gammu_on_phonesim.h"
-#include "support/quiet_ui.h"
+#include "support/send_bench.h"
 #include "window_ui.h"
 
 namespace fs = std::filesystem;
 using benchsupport::Clock;
 using benchsupport::seconds;
 using benchsupport::QuietUi;
+using benchsupport::connectedComponent;
 
 namespace {
 
@@ -37,14 +38,6 @@ constexpr int kRecipients = 200;
 constexpr int kModems = 4;
 constexpr int kPauseMs = 100;
 const char* const kText = "Pengumuman sekolah untuk #NOHP#: rapat orang tua hari Sabtu jam 9.";
-
-std::unique_ptr<automation::Object> connect(const fs::path& link) {
-  auto object = automation::create("SMS_Project.SMS");
-  object->call("Modem_Connection(\"" + link.string() + "\",115200, \"N\", 8, \"1\")");
-  object->call("Set_DisableCheckPIN(1)");
-  if (object->call("Connect()") != "1") return nullptr;
-  return object;
-}
 
 long linesIn(const fs::path& file) {
   std::ifstream in(file);
@@ -73,7 +66,7 @@ int main() {
   fs::current_path(dir / "folder");
   ledra::init(nullptr, nullptr);
   if (!ledra::createRecordFile(ledra::FileId::CONFIG, "config.dat").ok()) return 1;
-  auto main = connect(phones[0].link);
+  auto main = connectedComponent(phones[0].link);
   if (!main) {
     std::fprintf(stderr, "bench_send_spread: no connection to the first virtual phone\n");
     stopAll();
@@ -95,7 +88,7 @@ int main() {
 
   tirva::SpreadModems modems{.main = main.get(), .mainName = "COM1"};
   for (int i = 1; i < kModems; ++i) modems.extraPorts.push_back(phones[i].link.string());
-  modems.open = [](const std::string& link) { return connect(link); };
+  modems.open = [](const std::string& link) { return connectedComponent(link); };
   tirva::SendTally tally;
   const auto s0 = Clock::now();
   tirva::sendSpread(modems, ui, {{message, {}}}, options, tally);
