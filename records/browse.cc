@@ -17,6 +17,7 @@
 #include "collation.h"
 #include "driver.h"
 #include "sql.h"
+#include "text_holds.h"
 
 namespace ledra {
 
@@ -216,6 +217,34 @@ Status Browse::firstStartingWith(int field, std::string_view text, std::int64_t&
   if (rc == SQLITE_ROW) rowid = sqlite3_column_int64(st.get(), 0);
   else if (rc != SQLITE_DONE) return st.error();
   return Status::Ok();
+}
+
+Status Browse::eachHolding(int field, std::string_view text,
+                           const std::function<Status(const RecordBuffer&)>& visit) const {
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  if (field < 0 || field >= static_cast<int>(d.fields.size()) || !d.fields[field].isText())
+    return Status::Error(kNotSupported, errorText(kNotSupported));
+  std::vector<SqlValue> params;
+  const std::string holds = std::string(kHoldsFunctionName) + "(" + quoteIdentifier(d.fields[field].column) + ", ?, ?)";
+  const std::string sql = "SELECT " + rowColumns(d) + " FROM " + quoteIdentifier(d.table) +
+                          whereClause(d, filter_, holds, params) + " ORDER BY rowid";
+  params.emplace_back(std::string(text));
+  params.emplace_back(static_cast<std::int64_t>(d.fields[field].maxChars));
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  Statement st(c.open.db, sql);
+  if (!st.ok()) return st.error();
+  bindValues(st.get(), 1, params);
+  RecordBuffer record(d);
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    loadRecord(st.get(), 1, record);
+    s = visit(record);
+    if (!s.ok()) return s;
+  }
+  return rc == SQLITE_DONE ? Status::Ok() : st.error();
 }
 
 Status lookupTexts(FileManager& file, int match, const std::vector<std::string>& values, int result,

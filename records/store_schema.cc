@@ -7,6 +7,7 @@
 #include "ledra/store.h"
 #include "owner_password.h"
 #include "sql.h"
+#include "text_holds.h"
 
 namespace ledra {
 namespace {
@@ -67,6 +68,7 @@ std::string schemaSql(const FileDecl& d, const std::string& salt) {
 
 void configureConnection(sqlite3* db) {
   registerCollation(db);
+  registerHoldsFunction(db);
   sqlite3_busy_timeout(db, 5000);
   sqlite3_extended_result_codes(db, 1);
   exec(db, "PRAGMA synchronous=FULL; PRAGMA secure_delete=ON");

@@ -1,7 +1,8 @@
 // The scan behind "Mencari Data SMS": every chosen folder read in file
-// order, each hit copied into HASIL_PENCARIAN.
-#include <cstring>
-
+// order, each hit copied into HASIL_PENCARIAN. The store picks the hits
+// (ledra::Browse::eachHolding), so a folder of a million SMS costs one pass
+// of SQLite over its texts rather than a million records read into buffers.
+#include "ledra/browse.h"
 #include "ledra/module.h"
 #include "quira/search.h"
 
@@ -23,10 +24,6 @@ FolderFields fieldsOf(ledra::FileId folder) {
   return {field("TANGGAL"), field("JAM"), field("NO_HANDPHONE"), field("TEXT"), d.fieldIndex("SMSC")};
 }
 
-bool contains(const std::string& haystack, std::string_view needle) {
-  return ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
-}
-
 }  // namespace
 
 ledra::Status searchMessages(std::string_view text, const SearchFolders& folders, long& hits) {
@@ -40,25 +37,19 @@ ledra::Status searchMessages(std::string_view text, const SearchFolders& folders
   ledra::RecordBuffer& hit = results.buffer();
   for (std::size_t i = 0; i < kSearchOrder.size() && s.ok(); ++i) {
     if (!folders[i]) continue;
-    ledra::FileManager& folder = ledra::access(kSearchOrder[i]);
     const FolderFields f = fieldsOf(kSearchOrder[i]);
-    const ledra::RecordBuffer& message = folder.buffer();
-    s = folder.positionStart();
-    while (s.ok()) {
-      s = folder.next();
-      if (!s.ok()) break;
-      if (!contains(message.textRef(f.text), text)) continue;
+    const ledra::Browse folder(ledra::access(kSearchOrder[i]));
+    s = folder.eachHolding(f.text.index, text, [&](const ledra::RecordBuffer& message) {
       hit.blank();
       hit.setDate(HSLPENC::TANGGAL, message.date(f.date));
       hit.setTime(HSLPENC::JAM, message.time(f.time));
       hit.setText(HSLPENC::NO_HANDPHONE, message.textRef(f.number));
       if (f.smsc >= 0) hit.setText(HSLPENC::SMSC, message.textRef(ledra::Field{f.smsc}));
       hit.setText(HSLPENC::TEXT, message.textRef(f.text));
-      s = results.add();
-      if (s.ok()) ++hits;
-    }
-    // The end of the folder is the normal end of its scan.
-    if (s.code == ledra::kRecordNotAvailable) s = ledra::Status::Ok();
+      const ledra::Status added = results.add();
+      if (added.ok()) ++hits;
+      return added;
+    });
   }
   const ledra::Status flushed = results.flush();
   return s.ok() ? flushed : s;

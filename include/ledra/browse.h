@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,13 @@ class Browse {
   // The rowid of the first row in order whose `field` starts with `text`
   // (ASCII letters without case); 0 when none.
   Status firstStartingWith(int field, std::string_view text, std::int64_t& rowid) const;
+  // Calls `visit` with every record, in storage order and with the filter,
+  // whose text field `field` contains `text` exactly (bytes, case kept; the
+  // field cut to its width, as a record buffer holds it). The store picks
+  // the records, so only the hits are read. Stops at the first status of
+  // `visit` that is not Ok and returns it. `visit` must not write this file.
+  Status eachHolding(int field, std::string_view text,
+                     const std::function<Status(const RecordBuffer&)>& visit) const;
 
  private:
   Status connect(struct BrowseConnection& c) const;

@@ -2,6 +2,8 @@
 // through the access object's own connection without disturbing it.
 #include "ledra/browse.h"
 
+#include <sqlite3.h>
+
 #include "framework_test_support.h"
 
 namespace {
@@ -176,6 +178,70 @@ TEST_F(BrowseTest, FiltersAndLookupsCompareLikeTheKeys) {
                                  {"+6282", "+6281  ", "+6283"}, ledra::CONALIAS::NAMA.index, names)
                   .ok());
   EXPECT_EQ(names, (std::vector<std::string>{"EMILIA", "\xC3\x89mile Zola", "Budi"}));
+}
+
+// The text search: the store picks the records whose text holds the part
+// exactly, as the record buffer holds the text.
+TEST_F(BrowseTest, EachHoldingVisitsTheExactHitsInStorageOrder) {
+  addInbox(41, 2011, 1, 1, 0, 0, 0, "+6281", "Salam dari \xC3\x89mile 100%");  // Émile
+  addInbox(42, 2011, 1, 1, 0, 0, 0, "+6282", "x' OR '1'='1");
+  Browse b(ledra::access(FileId::INBOX));
+  auto hits = [&](std::string_view part) {
+    std::vector<long> got;
+    const ledra::Status s = b.eachHolding(ledra::INB::TEXT.index, part, [&](const ledra::RecordBuffer& r) {
+      got.push_back(static_cast<long>(r.number(ledra::INB::ID)));
+      return ledra::Status::Ok();
+    });
+    EXPECT_TRUE(s.ok()) << part;
+    return got;
+  };
+  struct Case {
+    const char* part;
+    std::vector<long> ids;
+  };
+  const Case cases[] = {
+      {"pesan 3", {3, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}},
+      {"Pesan 3", {}},                // case kept
+      {"\xC3\x89mile", {41}},          // Émile, bytes as stored
+      {"\xC3\xA9mile", {}},            // émile: no folding
+      {"100%", {41}},                 // no wildcard
+      {"_", {}},
+      {"' OR '1'='1", {42}},          // data, not SQL
+  };
+  for (const Case& c : cases) EXPECT_EQ(hits(c.part), c.ids) << c.part;
+
+  // The filter narrows the hits; a visit's failure stops the walk with it.
+  b.setFilter({ledra::INB::NO_HANDPHONE.index, "+6283", BrowseFilter::Match::StartsWith});
+  EXPECT_EQ(hits("pesan 3"), (std::vector<long>{3, 31, 35, 39}));
+  int visits = 0;
+  const ledra::Status stopped = b.eachHolding(ledra::INB::TEXT.index, "pesan", [&](const ledra::RecordBuffer&) {
+    ++visits;
+    return ledra::Status::Error(ledra::kAccessDenied, "stop");
+  });
+  EXPECT_EQ(stopped.code, ledra::kAccessDenied);
+  EXPECT_EQ(visits, 1);
+  EXPECT_EQ(b.eachHolding(ledra::INB::ID.index, "1", [](const ledra::RecordBuffer&) { return ledra::Status::Ok(); }).code,
+            ledra::kNotSupported);
+}
+
+// A text longer than its field (written by another tool) is searched as far
+// as the record holds it: its first `width` characters, not bytes.
+TEST_F(BrowseTest, EachHoldingSearchesATooLongTextOnlyWithinItsField) {
+  const int width = ledra::declaration(FileId::INBOX).fields[ledra::INB::TEXT.index].maxChars;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open("data/inbox.dat", &db), SQLITE_OK);
+  const std::string sql = "UPDATE INBOX SET TEXT = '" + std::string(width - 3, 'y') + "\xC3\xA9ztail' WHERE ID = 1";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  Browse b(ledra::access(FileId::INBOX));
+  for (const auto& [part, found] : {std::pair<std::string, bool>{"yy\xC3\xA9z", true}, {"\xC3\xA9zt", true}, {"zta", false}}) {
+    int visits = 0;
+    ASSERT_TRUE(b.eachHolding(ledra::INB::TEXT.index, part, [&](const ledra::RecordBuffer&) {
+                   ++visits;
+                   return ledra::Status::Ok();
+                 }).ok());
+    EXPECT_EQ(visits, found ? 1 : 0) << part;
+  }
 }
 
 TEST_F(BrowseTest, FilesNotOpenOrNotInTheStoreAreRefused) {
