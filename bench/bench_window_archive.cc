@@ -12,7 +12,8 @@
 //                           over a plain file of the same texts.
 //
 // Texts are 20 to 160 characters (an SMS); 0.1 % hold the search word.
-// Each figure is the best of three rounds over warm files.
+// Each figure is the best of a few rounds over warm files (the opens take
+// milliseconds, so they get more rounds against the noise of the machine).
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +47,7 @@ using benchsupport::ms;
 using ledra::FileId;
 constexpr int kMessages = 1000000;
 constexpr int kRounds = 3;
+constexpr int kOpenRounds = 9;
 const char* const kWord = "Kalimantan";
 
 [[noreturn]] void fail(const char* what) { benchsupport::fail("bench_window_archive", what); }
@@ -100,10 +102,10 @@ long fillAll(const std::string& plain) {
   return hits;
 }
 
-// "Database SMS" opened to its first painted rows, best of kRounds.
+// "Database SMS" opened to its first painted rows, best of kOpenRounds.
 double openArchive(long* rows) {
   double best = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kOpenRounds; ++round) {
     Clock::time_point opened;
     QTimer::singleShot(0, [&] {
       auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -111,6 +113,8 @@ double openArchive(long* rows) {
       auto* list = w->findChild<framework::RecordListView*>("LIST");
       (void)list->grab();
       opened = Clock::now();
+      // The rest of a large archive is listed right after the first paint.
+      QCoreApplication::processEvents();
       *rows = list->model()->rowCount();
       w->reject();
     });
@@ -138,6 +142,11 @@ int main(int argc, char** argv) {
   mkdir("data", 0700);
   QApplication app(argc, argv);
 
+  // The window is opened from the main window, which holds the contact file
+  // open (its list reads it) for the "Kontak" column's lookups.
+  long contacts = 0;
+  if (ledra::access(FileId::CONTACT).open() != 0 || !ledra::access(FileId::CONTACT).count(contacts).ok())
+    fail("opening the contact file");
   long emptyRows = -1;
   const double empty = openArchive(&emptyRows);
   const std::string plain = std::string(folder) + "/texts.txt";
@@ -154,7 +163,6 @@ int main(int argc, char** argv) {
   if (rows != kMessages || emptyRows != 0) fail("counting the archive");
   std::printf("ratio dbsms_open_1m_vs_empty %.2f\n", full / std::max(empty, 0.001));
 
-  for (FileId f : {FileId::CONTACT}) (void)ledra::access(f).open();
   (void)benchsupport::searchInWindow(kWord, kRounds, "bench_window_archive");  // warm-up
   const benchsupport::SearchTiming timing = benchsupport::searchInWindow(kWord, kRounds, "bench_window_archive");
   const long hits = timing.rows;

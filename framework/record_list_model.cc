@@ -126,7 +126,7 @@ int RecordListModel::locate(const std::string& field, const QString& text) {
 
 void RecordListModel::setRowColour(RowColour hook) {
   rowColour_ = std::move(hook);
-  if (count() > 0) emit dataChanged(index(0, 0), index(static_cast<int>(count()) - 1, columnCount() - 1));
+  if (listed() > 0) emit dataChanged(index(0, 0), index(static_cast<int>(listed()) - 1, columnCount() - 1));
 }
 
 void RecordListModel::refresh() { reload(); }
@@ -137,10 +137,12 @@ void RecordListModel::reload() {
   beginResetModel();
   cache_.clear();
   count_ = -1;
+  listed_ = -1;
   endResetModel();
 }
 
-long RecordListModel::count() const {
+long RecordListModel::listed() const {
+  if (listed_ >= 0) return listed_;
   if (count_ < 0 && filtered_) {
     // A filter typed to find something usually matches less than a page: its
     // first page then tells the count, one pass over the file instead of two.
@@ -150,15 +152,48 @@ long RecordListModel::count() const {
       count_ = static_cast<long>(first->rows.size());
       cache_.clear();
       cache_.push_back(std::move(first));
-      return count_;
     }
   }
+  if (count_ >= 0) return listed_ = count_;
+  // Counting stops one row past kListedAtOnce: a file that size is listed
+  // whole, a larger one in two steps.
+  long n = 0;
+  lastError_ = browse_->countUpTo(kListedAtOnce + 1, n);
+  if (!lastError_.ok()) n = 0;
+  if (n <= kListedAtOnce) count_ = n;
+  return listed_ = std::min<long>(n, kListedAtOnce);
+}
+
+long RecordListModel::total() const {
   if (count_ < 0) {
     long n = 0;
     lastError_ = browse_->count(n);
     count_ = lastError_.ok() ? n : 0;
   }
   return count_;
+}
+
+bool RecordListModel::listsAll() const { return listed() == count_; }
+
+// One reset rather than a row insertion: a view takes a million new rows
+// far faster as a reset. The rows listed before keep their places, and the
+// view puts its current row and scroll position back (listedAll()).
+void RecordListModel::listAll() {
+  const long told = listed();
+  const long all = total();
+  if (all == told) return;
+  emit aboutToListAll();
+  beginResetModel();
+  listed_ = all;
+  endResetModel();
+  emit listedAll();
+}
+
+// Whether `row` is listed, listing every row first when it lies beyond.
+bool RecordListModel::listedSoFar(int row) {
+  if (row < 0) return false;
+  if (row >= listed()) listAll();
+  return row < listed();
 }
 
 const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
@@ -170,7 +205,7 @@ const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
   }
   auto p = std::make_unique<Page>();
   p->index = pageIndex;
-  ledra::Status s = browse_->page(static_cast<long>(pageIndex) * kPageRows, kPageRows, kDisplayChars, p->rows, count());
+  ledra::Status s = browse_->page(static_cast<long>(pageIndex) * kPageRows, kPageRows, kDisplayChars, p->rows, count_);
   if (!s.ok()) {
     lastError_ = s;
     return nullptr;
@@ -181,7 +216,7 @@ const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
 }
 
 const ledra::RecordBuffer* RecordListModel::cachedRecord(int row) {
-  if (row < 0 || row >= count()) return nullptr;
+  if (!listedSoFar(row)) return nullptr;
   const Page* p = page(row / kPageRows);
   const int at = row % kPageRows;
   if (!p || at >= static_cast<int>(p->rows.size())) return nullptr;
@@ -189,7 +224,7 @@ const ledra::RecordBuffer* RecordListModel::cachedRecord(int row) {
 }
 
 std::int64_t RecordListModel::rowidAt(int row) {
-  if (row < 0 || row >= count()) return 0;
+  if (!listedSoFar(row)) return 0;
   const Page* p = page(row / kPageRows);
   const int at = row % kPageRows;
   if (!p || at >= static_cast<int>(p->rows.size())) return 0;
@@ -235,14 +270,14 @@ QString RecordListModel::lookupText(int column, const ledra::RecordBuffer& recor
   return page.lookups[{column, record.text(own)}];
 }
 
-int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(count()); }
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(listed()); }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= count() || index.column() >= static_cast<int>(columns_.size())) return {};
+  if (!index.isValid() || index.row() >= listed() || index.column() >= static_cast<int>(columns_.size())) return {};
   if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::TextAlignmentRole &&
       role != Qt::ToolTipRole)
     return {};

@@ -2,6 +2,9 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "framework/sort_memory.h"
@@ -41,6 +44,15 @@ void RecordListView::setRecordModel(RecordListModel* model) {
     const int column = model_->sortColumn();
     if (column >= 0) horizontalHeader()->setSortIndicator(column, model_->sortOrder());
     else horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  });
+  // Listing the rest of a large file keeps the place in the list.
+  connect(model, &RecordListModel::aboutToListAll, this, [this] {
+    keptRow_ = currentRow();
+    keptScroll_ = verticalScrollBar()->value();
+  });
+  connect(model, &RecordListModel::listedAll, this, [this] {
+    if (keptRow_ >= 0) setCurrent(keptRow_, false);
+    verticalScrollBar()->setValue(keptScroll_);
   });
   emit model->orderChanged();
   if (model->rowCount() > 0) selectRow(0);
@@ -98,19 +110,45 @@ std::int64_t RecordListView::currentRowid() const {
 }
 
 bool RecordListView::selectRow(int row) {
-  if (!model_ || row < 0 || row >= model_->rowCount()) return false;
+  if (!model_ || row < 0) return false;
+  if (row >= model_->rowCount()) model_->listAll();
+  if (row >= model_->rowCount()) return false;
+  setCurrent(row, true);
+  return true;
+}
+
+void RecordListView::setCurrent(int row, bool scroll) {
   int column = 0;
   while (column < model_->columnCount() - 1 && isColumnHidden(column)) ++column;
   const QModelIndex i = model_->index(row, column);
   setCurrentIndex(i);
   selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  scrollTo(i);
-  return true;
+  if (scroll) scrollTo(i);
 }
 
 bool RecordListView::selectRowid(std::int64_t rowid) {
   if (!model_ || rowid <= 0) return false;
   return selectRow(model_->rowOf(rowid));
+}
+
+// The first rows of a large file are painted first; the rest are listed
+// right after, so the scroll bar soon spans the whole file.
+void RecordListView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (!model_ || listAllPosted_ || model_->listsAll()) return;
+  listAllPosted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    listAllPosted_ = false;
+    if (model_) model_->listAll();
+  });
+}
+
+// Keys that move towards the end (Ctrl+End, Page Down, Down) see every row.
+void RecordListView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (model_ && (key == Qt::Key_End || key == Qt::Key_PageDown || key == Qt::Key_Down) && !model_->listsAll())
+    model_->listAll();
+  QTableView::keyPressEvent(event);
 }
 
 void RecordListView::refresh() {
@@ -119,6 +157,7 @@ void RecordListView::refresh() {
   const int row = currentRow();
   model_->refresh();
   if (selectRowid(rowid)) return;
+  if (row >= model_->rowCount()) model_->listAll();
   const int count = model_->rowCount();
   if (count > 0) selectRow(std::clamp(row, 0, count - 1));
 }

@@ -97,6 +97,20 @@ Status Browse::count(long& rows) const {
   return countOf(c.open.db, sql, params, rows);
 }
 
+Status Browse::countUpTo(long limit, long& rows) const {
+  rows = 0;
+  BrowseConnection c;
+  Status s = connect(c);
+  if (!s.ok()) return s;
+  const FileDecl& d = file_->file();
+  std::vector<SqlValue> params;
+  const std::string sql = "SELECT count(*) FROM (SELECT 1 FROM " + quoteIdentifier(d.table) +
+                          whereClause(d, filter_, "", params) + " LIMIT ?)";
+  params.emplace_back(static_cast<std::int64_t>(std::max(limit, 0L)));
+  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
+  return countOf(c.open.db, sql, params, rows);
+}
+
 Status Browse::page(long first, int limit, int maxChars, std::vector<BrowseRow>& out, long total) const {
   out.clear();
   if (first < 0 || limit <= 0) return Status::Ok();

@@ -204,8 +204,9 @@ class DatabaseWindow : public QDialog {
       date_->selectAll();
       return false;
     }
-    // The locator works in the date order, newest first.
+    // The locator works in the date order, newest first, over every row.
     model_->setOrder({});
+    model_->listAll();
     int low = 0, high = model_->rowCount();
     while (low < high) {
       const int middle = low + (high - low) / 2;

@@ -57,6 +57,7 @@ inline SearchTiming searchInWindow(const std::string& word, int rounds, const ch
       cari->click();
       (void)list->grab();
       t.window = std::min(t.window, ms(a, Clock::now()));
+      QCoreApplication::processEvents();  // many hits: the rest are listed after the first paint
       t.rows = list->model()->rowCount();
     }
     quira::SearchFolders all;

@@ -23,6 +23,13 @@
 // that column first; a second sort() on the same column with the other order
 // reverses it (the view does this on header clicks).
 //
+// A large file is listed in two steps: the view is first told of its first
+// kListedAtOnce rows, and of the rest (a count of the file) by listAll(),
+// which RecordListView calls right after its first paint and before moving
+// to the end. A list over a million records thus opens with one page read
+// and without a million rows in the view; rowCount() is the number of rows
+// listed so far.
+//
 // After the window changes the file it calls refresh() (RecordListView's
 // refresh keeps the current record selected). Errors of the store come back
 // as empty cells; lastError() tells what failed. UI thread only.
@@ -74,9 +81,10 @@ struct SortTerm {
 class RecordListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  static constexpr int kPageRows = 256;
-  static constexpr int kCachedPages = 16;
+  static constexpr int kPageRows = 32;
+  static constexpr int kCachedPages = 128;
   static constexpr int kDisplayChars = 200;
+  static constexpr int kListedAtOnce = 1000;
 
   // `file` must be a record-store declaration; columns name its fields.
   // Unknown field names are a program error (std::invalid_argument).
@@ -115,8 +123,15 @@ class RecordListModel : public QAbstractTableModel {
   // Rereads the count and drops the cache (a model reset).
   void refresh();
 
+  // Lists every row of a large file (rows inserted after the first
+  // kListedAtOnce); nothing when all are listed. listsAll() asks without
+  // counting.
+  void listAll();
+  bool listsAll() const;
+
   // The rowid of a row (0 when out of range) and the row of a rowid in the
-  // current order and filter (-1 when the record is gone).
+  // current order and filter (-1 when the record is gone). A row beyond
+  // those listed so far lists them all first, here and in cachedRecord().
   std::int64_t rowidAt(int row);
   int rowOf(std::int64_t rowid);
   // The full record of a row into `out` (a buffer of this file's layout).
@@ -135,13 +150,19 @@ class RecordListModel : public QAbstractTableModel {
  signals:
   // After the order changed through sort() or setOrder().
   void orderChanged();
+  // Around listAll()'s model reset: the rows listed before are the same rows
+  // in the same places.
+  void aboutToListAll();
+  void listedAll();
 
  private:
   struct Page;
   const Page* page(int pageIndex) const;
   QString lookupText(int column, const ledra::RecordBuffer& record, const Page& page) const;
   void reload();
-  long count() const;
+  long listed() const;
+  long total() const;
+  bool listedSoFar(int row);
 
   ledra::FileId file_;
   std::vector<Column> columns_;
@@ -150,7 +171,8 @@ class RecordListModel : public QAbstractTableModel {
   int sortColumn_ = -1;  // the column last sorted by header
   std::unique_ptr<ledra::Browse> browse_;
   RowColour rowColour_;
-  mutable long count_ = -1;  // -1: not read since the last reload
+  mutable long count_ = -1;   // all rows; -1: not counted since the last reload
+  mutable long listed_ = -1;  // rows the view was told of; -1: none since the last reload
   bool filtered_ = false;
   mutable std::vector<std::unique_ptr<Page>> cache_;  // most recently used last
   mutable ledra::Status lastError_;

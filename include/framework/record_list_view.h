@@ -6,7 +6,9 @@
 // of the list's font. Clicking a header sorts by that column ascending, a
 // second click on the same header descending, and so on; with
 // rememberSort() each click is saved in the INI file and the saved sort is
-// restored at once:
+// restored at once. A large file's rows beyond the model's first step are
+// listed right after the first paint, and before Ctrl+End, Page Down or Down
+// moves:
 //
 //   auto* list = new framework::RecordListView(this);
 //   list->setObjectName("LIST_INBOX");
@@ -58,14 +60,21 @@ class RecordListView : public QTableView {
   // The current row changed (rowid 0 when none).
   void currentRecordChanged(std::int64_t rowid);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void onHeaderClicked(int column);
   void applyColumns();
+  void setCurrent(int row, bool scroll);
 
   QPointer<RecordListModel> model_;
   ledra::IniFile* ini_ = nullptr;
   QString section_;
   int controlNumber_ = 0;
+  bool listAllPosted_ = false;
+  int keptRow_ = -1, keptScroll_ = 0;  // the place kept while the rest is listed
 };
 
 }  // namespace framework

@@ -64,6 +64,9 @@ class Browse {
 
   // The number of rows (with the filter).
   Status count(long& rows) const;
+  // The same, counting no further than `limit`: the cost of a count up to
+  // `limit` rows, however large the file.
+  Status countUpTo(long limit, long& rows) const;
   // Up to `limit` rows from row `first` (0-based) in order; texts cut to
   // `maxChars` characters (0: whole). `out` is replaced. Given the row count
   // `total` (from count()), a page in the second half is read from the end

@@ -1,6 +1,7 @@
 // Record lists over real record files: order, pages, header sorting, colours,
 // formats, the "Kontak" lookup, refresh, remembered sorts and filter entries.
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "framework/filter_entry.h"
@@ -102,8 +103,7 @@ TEST_F(RecordList, ReadsEveryRowInOrderAcrossPageBorders) {
   m.setDefaultOrder("-INB:ID");
   ASSERT_EQ(m.rowCount(), 600);
   EXPECT_EQ(m.columnCount(), 8);
-  // Every row, so every page border (255/256, 511/512) and more pages than
-  // the cache keeps.
+  // Every row, so every page border and more pages than the cache keeps.
   for (int row = 0; row < 600; ++row) ASSERT_EQ(cell(m, row, kIndex), QString::number(600 - row)) << row;
   // Back to the start after the cache dropped the first pages.
   EXPECT_EQ(cell(m, 0, kIndex), "600");
@@ -269,6 +269,67 @@ TEST_F(RecordList, RefreshKeepsTheSelectedRecord) {
   // The hidden column has zero width.
   EXPECT_TRUE(view.isColumnHidden(kTd));
   EXPECT_GT(view.columnWidth(kPesan), view.columnWidth(kJam));
+}
+
+// A file larger than the first step: the view is told of the first rows,
+// and of all once it has painted them, or at once when a key or a caller
+// goes past them; the highlighted row and the scroll position stay.
+TEST_F(RecordList, ALargeFileIsListedWholeAfterTheFirstPaint) {
+  constexpr int kAll = RecordListModel::kListedAtOnce + 400;
+  ledra::FileManager& inbox = ledra::access(FileId::INBOX);
+  ASSERT_TRUE(inbox.beginBatch().ok());
+  for (int id = 601; id <= kAll; ++id) addInbox(id, 2011, 1, 1, 0, 0, 0, "+6281234567", "lagi " + std::to_string(id));
+  ASSERT_TRUE(inbox.flush().ok());
+
+  RecordListModel m(FileId::INBOX, inboxColumns());
+  m.setDefaultOrder("-INB:ID");
+  RecordListView view;
+  view.resize(600, 300);
+  view.setRecordModel(&m);
+  EXPECT_EQ(m.rowCount(), RecordListModel::kListedAtOnce);
+  EXPECT_FALSE(m.listsAll());
+  ASSERT_TRUE(view.selectRow(40));
+  view.verticalScrollBar()->setValue(25);
+  const int scrolled = view.verticalScrollBar()->value();
+  QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+  (void)view.grab();
+  EXPECT_EQ(m.rowCount(), RecordListModel::kListedAtOnce);  // the paint itself is not held up
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m.rowCount(), kAll);
+  EXPECT_TRUE(m.listsAll());
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(view.currentRow(), 40);
+  EXPECT_EQ(cell(m, 40, kIndex), QString::number(kAll - 40));
+  EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
+  (void)view.grab();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(resets.count(), 1);  // listed once
+
+  // Without a paint: Ctrl+End on the list goes to the very last row.
+  RecordListModel fresh(FileId::INBOX, inboxColumns());
+  fresh.setDefaultOrder("-INB:ID");
+  RecordListView keys;
+  keys.setRecordModel(&fresh);
+  ASSERT_EQ(fresh.rowCount(), RecordListModel::kListedAtOnce);
+  QTest::keyClick(&keys, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(keys.currentRow(), kAll - 1);
+  EXPECT_EQ(cell(fresh, keys.currentRow(), kIndex), "1");
+
+  // Callers past the first step: a row, a record, a rowid.
+  RecordListModel asked(FileId::INBOX, inboxColumns());
+  asked.setDefaultOrder("-INB:ID");
+  ASSERT_EQ(asked.rowCount(), RecordListModel::kListedAtOnce);
+  const ledra::RecordBuffer* last = asked.cachedRecord(kAll - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->number(ledra::INB::ID), 1);
+  EXPECT_EQ(asked.rowCount(), kAll);
+  RecordListView selecting;
+  RecordListModel selected(FileId::INBOX, inboxColumns());
+  selected.setDefaultOrder("-INB:ID");
+  selecting.setRecordModel(&selected);
+  EXPECT_TRUE(selecting.selectRow(kAll - 2));
+  EXPECT_EQ(cell(selected, selecting.currentRow(), kIndex), "2");
+  EXPECT_FALSE(selecting.selectRow(kAll));
 }
 
 TEST_F(RecordList, HeaderClicksSortAndAreRemembered) {
