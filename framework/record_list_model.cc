@@ -144,14 +144,22 @@ void RecordListModel::reload() {
 long RecordListModel::listed() const {
   if (listed_ >= 0) return listed_;
   if (count_ < 0 && filtered_) {
-    // A filter typed to find something usually matches less than a page: its
-    // first page then tells the count, one pass over the file instead of two.
-    auto first = std::make_unique<Page>();
-    if (browse_->page(0, kPageRows, kDisplayChars, first->rows, 0).ok() &&
-        static_cast<int>(first->rows.size()) < kPageRows) {
-      count_ = static_cast<long>(first->rows.size());
+    // A filter typed to find something usually matches a few hundred rows
+    // at most: reading up to kFilterProbeRows of them tells the count, one
+    // pass over the file instead of two, and fills the first pages.
+    std::vector<ledra::BrowseRow> rows;
+    if (browse_->page(0, kFilterProbeRows, kDisplayChars, rows, 0).ok() &&
+        static_cast<int>(rows.size()) < kFilterProbeRows) {
+      count_ = static_cast<long>(rows.size());
       cache_.clear();
-      cache_.push_back(std::move(first));
+      for (std::size_t at = 0; at < rows.size() && cache_.size() < kCachedPages; at += kPageRows) {
+        auto p = std::make_unique<Page>();
+        p->index = static_cast<int>(at / kPageRows);
+        const auto end = rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), at + kPageRows));
+        p->rows.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
+                       std::make_move_iterator(end));
+        cache_.push_back(std::move(p));
+      }
     }
   }
   if (count_ >= 0) return listed_ = count_;

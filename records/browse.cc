@@ -85,28 +85,25 @@ Browse::Browse(FileManager& file) : file_(&file) {}
 
 Status Browse::connect(BrowseConnection& c) const { return connectFile(*file_, c); }
 
-Status Browse::count(long& rows) const {
-  rows = 0;
-  BrowseConnection c;
-  Status s = connect(c);
-  if (!s.ok()) return s;
-  const FileDecl& d = file_->file();
-  std::vector<SqlValue> params;
-  const std::string sql = "SELECT count(*) FROM " + quoteIdentifier(d.table) + whereClause(d, filter_, "", params);
-  std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
-  return countOf(c.open.db, sql, params, rows);
-}
+Status Browse::count(long& rows) const { return countRows(-1, rows); }
 
-Status Browse::countUpTo(long limit, long& rows) const {
+Status Browse::countUpTo(long limit, long& rows) const { return countRows(std::max(limit, 0L), rows); }
+
+// A plain count(*) lets SQLite count a b-tree without reading its rows; a
+// limited count reads at most `limit` rows. `limit` < 0: no limit.
+Status Browse::countRows(long limit, long& rows) const {
   rows = 0;
   BrowseConnection c;
   Status s = connect(c);
   if (!s.ok()) return s;
   const FileDecl& d = file_->file();
   std::vector<SqlValue> params;
-  const std::string sql = "SELECT count(*) FROM (SELECT 1 FROM " + quoteIdentifier(d.table) +
-                          whereClause(d, filter_, "", params) + " LIMIT ?)";
-  params.emplace_back(static_cast<std::int64_t>(std::max(limit, 0L)));
+  const std::string from = quoteIdentifier(d.table) + whereClause(d, filter_, "", params);
+  std::string sql = "SELECT count(*) FROM " + from;
+  if (limit >= 0) {
+    sql = "SELECT count(*) FROM (SELECT 1 FROM " + from + " LIMIT ?)";
+    params.emplace_back(static_cast<std::int64_t>(limit));
+  }
   std::lock_guard<std::recursive_mutex> g(*c.open.mutex);
   return countOf(c.open.db, sql, params, rows);
 }

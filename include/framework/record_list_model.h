@@ -85,6 +85,7 @@ class RecordListModel : public QAbstractTableModel {
   static constexpr int kCachedPages = 128;
   static constexpr int kDisplayChars = 200;
   static constexpr int kListedAtOnce = 1000;
+  static constexpr int kFilterProbeRows = 256;
 
   // `file` must be a record-store declaration; columns name its fields.
   // Unknown field names are a program error (std::invalid_argument).

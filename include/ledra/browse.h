@@ -91,6 +91,7 @@ class Browse {
 
  private:
   Status connect(struct BrowseConnection& c) const;
+  Status countRows(long limit, long& rows) const;
 
   FileManager* file_;
   std::vector<BrowseTerm> order_;

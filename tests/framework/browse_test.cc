@@ -46,6 +46,24 @@ TEST_F(BrowseTest, PagesInOrderWithTheRowidBreakingTies) {
   EXPECT_TRUE(rows.empty());
 }
 
+TEST_F(BrowseTest, CountUpToStopsAtItsLimitAndFollowsTheFilter) {
+  Browse b(ledra::access(FileId::INBOX));
+  struct Case {
+    long limit, rows;
+  };
+  for (const Case& c : {Case{0, 0}, Case{7, 7}, Case{40, 40}, Case{41, 40}, Case{-3, 0}}) {
+    long n = -1;
+    ASSERT_TRUE(b.countUpTo(c.limit, n).ok());
+    EXPECT_EQ(n, c.rows) << c.limit;
+  }
+  b.setFilter({ledra::INB::NO_HANDPHONE.index, "+6283", BrowseFilter::Match::StartsWith});
+  long n = -1;
+  ASSERT_TRUE(b.countUpTo(100, n).ok());
+  EXPECT_EQ(n, 10);
+  ASSERT_TRUE(b.countUpTo(4, n).ok());
+  EXPECT_EQ(n, 4);
+}
+
 TEST_F(BrowseTest, PagesPastTheMiddleReadFromTheEndGiveTheSameRows) {
   Browse b(ledra::access(FileId::INBOX));
   for (bool descending : {false, true}) {

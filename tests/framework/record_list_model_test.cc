@@ -376,6 +376,14 @@ TEST_F(RecordList, NarrowingFilterEntry) {
   for (int row = 0; row < m.rowCount(); ++row) ids << cell(m, row, kIndex);
   EXPECT_EQ(ids, (QStringList{"599", "598", "597", "596", "595", "594", "593", "592", "591", "590", "59"}));
   EXPECT_EQ(view.currentRow(), 0);
+  // More hits than a page: every row in order across the page borders.
+  filter.setText("nomor 1");
+  QStringList many;
+  for (int row = 0; row < m.rowCount(); ++row) many << cell(m, row, kIndex);
+  QStringList expected;
+  for (int id = 600; id >= 1; --id)
+    if (QString::number(id).startsWith('1')) expected << QString::number(id);
+  EXPECT_EQ(many, expected);  // 199..100, 19..10, 1
   filter.clear();
   EXPECT_EQ(m.rowCount(), 600);
   // Wildcards typed by the user are plain characters.
