@@ -12,6 +12,7 @@
 
 #include "framework/framework_test_support.h"
 #include "support/contact_records.h"
+#include "framework/record_list_model.h"
 #include "framework/record_list_view.h"
 
 namespace {
@@ -30,6 +31,7 @@ class DatabaseWindow : public frameworktest::WorkFolder {
   static void store(const std::vector<Stored>& rows) {
     ledra::FileManager& f = ledra::access(FileId::DBSMS);
     ASSERT_EQ(f.open(), 0);
+    ASSERT_TRUE(f.beginBatch().ok());
     for (const Stored& r : rows) {
       f.buffer().blank();
       f.buffer().setDate(DBS::TANGGAL, ledra::dateNumber(r.y, r.mo, r.d));
@@ -39,6 +41,7 @@ class DatabaseWindow : public frameworktest::WorkFolder {
       f.buffer().setText(DBS::TEXT, r.text);
       ASSERT_TRUE(f.add().ok());
     }
+    ASSERT_TRUE(f.flush().ok());
     (void)f.close();
   }
   static std::vector<std::string> texts() {
@@ -165,6 +168,35 @@ TEST_F(DatabaseWindow, ADateTypedOnTheDateTabFindsThatDayOrTheNextOlder) {
   for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], cases[i].selected) << cases[i].typed;
   EXPECT_EQ(afterSort, "dua puluh");
   EXPECT_EQ(afterBadDate, "dua puluh");  // nothing moved
+}
+
+// An archive larger than the list's first step: the locator finds a day
+// beyond the rows listed at first, and the list then holds them all.
+TEST_F(DatabaseWindow, ADateOlderThanTheFirstRowsListedIsFound) {
+  constexpr int kDays = framework::RecordListModel::kListedAtOnce + 300;
+  std::vector<std::string> texts;
+  std::vector<Stored> rows;
+  texts.reserve(kDays);  // the texts outlive `rows`, which points into them
+  const std::int32_t first = ledra::dateNumber(2010, 1, 1);
+  for (int day = 0; day < kDays; ++day) {
+    const ledra::CivilDate c = ledra::civilDate(first + day);
+    texts.push_back("hari " + std::to_string(day));
+    rows.push_back({c.year, c.month, c.day, 9, 0, "1", texts.back().c_str()});
+  }
+  store(rows);
+  const ledra::CivilDate old = ledra::civilDate(first + 5);
+  const QString typed = QString("%1-%2-%3").arg(old.day).arg(old.month).arg(old.year);
+  std::string found;
+  int listed = 0;
+  testsupport::runWhenModal([&](QWidget* w) {
+    locate(w, typed);
+    found = selectedText(w);
+    listed = list(w)->model()->rowCount();
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  tirva::InboxDB({});
+  EXPECT_EQ(found, "hari 5");
+  EXPECT_EQ(listed, kDays);
 }
 
 // The date is checked on Enter or Tab in its entry only: a click elsewhere
