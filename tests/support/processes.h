@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,12 @@ struct ProcessOptions {
 };
 
 namespace detail {
-[[noreturn]] inline void execChild(const std::vector<std::string>& argv, const ProcessOptions& o, int outFd) {
+// Runs in the child of `parent`. A test killed at its time limit cannot stop
+// its children, so each child is killed with the test instead of living on.
+[[noreturn]] inline void execChild(pid_t parent, const std::vector<std::string>& argv, const ProcessOptions& o,
+                                   int outFd) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);  // the test ended before the line above
   if (outFd < 0 && !o.output.empty()) outFd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (outFd >= 0) {
     ::dup2(outFd, 1);
@@ -62,8 +68,9 @@ namespace detail {
 
 // Starts argv[0] (a path) in the background; -1 when it cannot fork.
 inline pid_t startProgram(const std::vector<std::string>& argv, const ProcessOptions& options = {}) {
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid == 0) detail::execChild(argv, options, -1);
+  if (pid == 0) detail::execChild(parent, argv, options, -1);
   return pid;
 }
 
@@ -84,12 +91,13 @@ inline int runProgram(const std::vector<std::string>& argv, const ProcessOptions
 inline int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr) {
   int pipefd[2];
   if (::pipe(pipefd) != 0) return -1;
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipefd[0]);
     ProcessOptions o;
     o.errorsToo = false;
-    detail::execChild(argv, o, pipefd[1]);
+    detail::execChild(parent, argv, o, pipefd[1]);
   }
   ::close(pipefd[1]);
   std::string text;
