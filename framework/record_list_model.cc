@@ -152,7 +152,8 @@ long RecordListModel::listed() const {
         static_cast<int>(rows.size()) < kFilterProbeRows) {
       count_ = static_cast<long>(rows.size());
       cache_.clear();
-      for (std::size_t at = 0; at < rows.size() && cache_.size() < kCachedPages; at += kPageRows) {
+      static_assert(kFilterProbeRows / kPageRows <= kCachedPages, "the probe's pages fit in the cache");
+      for (std::size_t at = 0; at < rows.size(); at += kPageRows) {
         auto p = std::make_unique<Page>();
         p->index = static_cast<int>(at / kPageRows);
         const auto end = rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), at + kPageRows));
@@ -197,8 +198,7 @@ void RecordListModel::listAll() {
   emit listedAll();
 }
 
-// Whether `row` is listed, listing every row first when it lies beyond.
-bool RecordListModel::listedSoFar(int row) {
+bool RecordListModel::isListed(int row) {
   if (row < 0) return false;
   if (row >= listed()) listAll();
   return row < listed();
@@ -224,7 +224,7 @@ const RecordListModel::Page* RecordListModel::page(int pageIndex) const {
 }
 
 const ledra::RecordBuffer* RecordListModel::cachedRecord(int row) {
-  if (!listedSoFar(row)) return nullptr;
+  if (!isListed(row)) return nullptr;
   const Page* p = page(row / kPageRows);
   const int at = row % kPageRows;
   if (!p || at >= static_cast<int>(p->rows.size())) return nullptr;
@@ -232,7 +232,7 @@ const ledra::RecordBuffer* RecordListModel::cachedRecord(int row) {
 }
 
 std::int64_t RecordListModel::rowidAt(int row) {
-  if (!listedSoFar(row)) return 0;
+  if (!isListed(row)) return 0;
   const Page* p = page(row / kPageRows);
   const int at = row % kPageRows;
   if (!p || at >= static_cast<int>(p->rows.size())) return 0;

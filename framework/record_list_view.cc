@@ -110,9 +110,7 @@ std::int64_t RecordListView::currentRowid() const {
 }
 
 bool RecordListView::selectRow(int row) {
-  if (!model_ || row < 0) return false;
-  if (row >= model_->rowCount()) model_->listAll();
-  if (row >= model_->rowCount()) return false;
+  if (!model_ || !model_->isListed(row)) return false;
   setCurrent(row, true);
   return true;
 }
@@ -146,8 +144,7 @@ void RecordListView::paintEvent(QPaintEvent* event) {
 // Keys that move towards the end (Ctrl+End, Page Down, Down) see every row.
 void RecordListView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  if (model_ && (key == Qt::Key_End || key == Qt::Key_PageDown || key == Qt::Key_Down) && !model_->listsAll())
-    model_->listAll();
+  if (model_ && (key == Qt::Key_End || key == Qt::Key_PageDown || key == Qt::Key_Down)) model_->listAll();
   QTableView::keyPressEvent(event);
 }
 
@@ -156,10 +153,9 @@ void RecordListView::refresh() {
   const std::int64_t rowid = currentRowid();
   const int row = currentRow();
   model_->refresh();
-  if (selectRowid(rowid)) return;
-  if (row >= model_->rowCount()) model_->listAll();
+  if (selectRowid(rowid) || selectRow(std::max(row, 0))) return;
   const int count = model_->rowCount();
-  if (count > 0) selectRow(std::clamp(row, 0, count - 1));
+  if (count > 0) selectRow(count - 1);
 }
 
 }  // namespace framework

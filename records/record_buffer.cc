@@ -38,9 +38,7 @@ void RecordBuffer::setText(Field f, std::string_view value) {
     setNumber(f, v);
     return;
   }
-  // A text has no more characters than bytes: short ones need no counting.
-  const auto maxChars = static_cast<std::size_t>(fd.maxChars);
-  texts_[f.index] = value.size() <= maxChars ? value : text::cutToChars(value, maxChars);
+  texts_[f.index] = text::cutToChars(value, static_cast<std::size_t>(fd.maxChars));
 }
 
 std::string RecordBuffer::text(Field f) const {

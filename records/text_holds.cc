@@ -19,9 +19,7 @@ void holds(sqlite3_context* ctx, int, sqlite3_value** argv) {
   std::string_view text = textOf(argv[0]);
   const std::string_view part = textOf(argv[1]);
   const sqlite3_int64 width = sqlite3_value_int64(argv[2]);
-  // A text has no more characters than bytes: short ones need no counting.
-  if (width >= 0 && text.size() > static_cast<std::size_t>(width))
-    text = text::cutToChars(text, static_cast<std::size_t>(width));
+  if (width >= 0) text = text::cutToChars(text, static_cast<std::size_t>(width));
   const bool found = part.empty() || ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
   sqlite3_result_int(ctx, found ? 1 : 0);
 }

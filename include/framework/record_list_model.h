@@ -129,6 +129,9 @@ class RecordListModel : public QAbstractTableModel {
   // counting.
   void listAll();
   bool listsAll() const;
+  // Whether `row` is a row of the list, listing every row first when it
+  // lies beyond those listed so far.
+  bool isListed(int row);
 
   // The rowid of a row (0 when out of range) and the row of a rowid in the
   // current order and filter (-1 when the record is gone). A row beyond
@@ -163,7 +166,6 @@ class RecordListModel : public QAbstractTableModel {
   void reload();
   long listed() const;
   long total() const;
-  bool listedSoFar(int row);
 
   ledra::FileId file_;
   std::vector<Column> columns_;

@@ -59,6 +59,7 @@ inline std::size_t countChars(std::string_view s) {
 // The longest prefix of s holding at most maxChars characters. Never ends
 // inside a multi-byte sequence; an invalid byte counts as one character.
 inline std::string_view cutToChars(std::string_view s, std::size_t maxChars) {
+  if (s.size() <= maxChars) return s;  // no more characters than bytes: nothing to count
   std::size_t i = 0;
   for (std::size_t chars = 0; i < s.size() && chars < maxChars; ++chars) {
     const std::size_t n = utf8SequenceLength(s, i);
