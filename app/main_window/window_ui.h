@@ -53,4 +53,27 @@ class WindowUi {
   virtual std::string connectionCallText() = 0;
 };
 
+// A window nobody looks at, for routines run without one (tests, benchmarks,
+// the command line): boxes take their default button, the window parts do
+// nothing, pauses do not wait. Subclasses override what they need.
+class SilentWindowUi : public WindowUi {
+ public:
+  int message(const std::string&, framework::Icon, const std::string&, int defaultButton) override {
+    return defaultButton;
+  }
+  void setStatusText(const std::string&) override {}
+  void setProgress(int, int) override {}
+  void keepResponsive() override {}
+  bool stopRequested() override { return false; }
+  void writeLog(const std::string&) override {}
+  void folderChanged(ledra::FileId) override {}
+  void setPhonePrompt(const std::string&) override {}
+  void setTerminalAnswer(const std::string&) override {}
+  int idleSeconds() override { return 0; }
+  void pause(int) override {}
+  std::string componentLogFolder() override { return "."; }
+  std::string initCallText() override { return ""; }
+  std::string connectionCallText() override { return ""; }
+};
+
 }  // namespace tirva

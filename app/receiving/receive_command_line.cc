@@ -23,20 +23,13 @@ void onStop(int) { gStop = 1; }
 
 // The window's part without a window: texts go to the log (and boxes also
 // to standard error), the rest is left out.
-class HeadlessUi : public WindowUi {
+class HeadlessUi : public SilentWindowUi {
  public:
   int message(const std::string& text, framework::Icon, const std::string&, int defaultButton) override {
     std::cerr << "Tirva: " << text << std::endl;
     return defaultButton;
   }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
   void writeLog(const std::string& line) override { fenum::WRITELOG(line); }
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
   int idleSeconds() override { return -1; }
   void pause(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   std::string componentLogFolder() override { return halvo::VUWINDOWSDIRECTORY(); }

@@ -25,25 +25,12 @@ inline std::unique_ptr<automation::Object> connectedComponent(const std::filesys
   return object;
 }
 
-class QuietUi : public tirva::WindowUi {
+class QuietUi : public tirva::SilentWindowUi {
  public:
   explicit QuietUi(bool pauseWaits = false) : pauseWaits_(pauseWaits) {}
-  int message(const std::string&, framework::Icon, const std::string&, int d) override { return d; }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void writeLog(const std::string&) override {}
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
   void pause(int ms) override {
     if (pauseWaits_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
-  std::string componentLogFolder() override { return "."; }
-  std::string initCallText() override { return ""; }
-  std::string connectionCallText() override { return ""; }
 
  private:
   bool pauseWaits_;

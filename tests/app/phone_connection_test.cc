@@ -38,7 +38,7 @@ struct Shown {
 // The wait cursor is the application's override cursor.
 int waitDepth() { return QGuiApplication::overrideCursor() ? 1 : 0; }
 
-class RecordingUi : public tirva::WindowUi {
+class RecordingUi : public tirva::SilentWindowUi {
  public:
   std::vector<std::string> prompts, statuses, logs, answers;
   std::vector<Shown> messages;
@@ -48,10 +48,6 @@ class RecordingUi : public tirva::WindowUi {
 
   void setPhonePrompt(const std::string& t) override { prompts.push_back(t); }
   void setStatusText(const std::string& t) override { statuses.push_back(t); }
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void folderChanged(ledra::FileId) override {}
   int message(const std::string& text, MessageIcon icon, const std::string& b, int def) override {
     messages.push_back({text, icon, b, def});
     if (buttons.empty()) return 1;
@@ -62,7 +58,6 @@ class RecordingUi : public tirva::WindowUi {
   void writeLog(const std::string& line) override { logs.push_back(line); }
   void setTerminalAnswer(const std::string& t) override { answers.push_back(t); }
   int idleSeconds() override { return idle; }
-  void pause(int) override {}
   std::string componentLogFolder() override { return logFolder; }
   std::string initCallText() override { return "initSMS(\"a\",\"b\",\"c\")"; }
   std::string connectionCallText() override {

@@ -11,23 +11,13 @@
 
 namespace apptest {
 
-class QuietUi : public tirva::WindowUi {
+class QuietUi : public tirva::SilentWindowUi {
  public:
   std::vector<std::string> messages;
   int message(const std::string& text, framework::Icon, const std::string&, int) override {
     messages.push_back(text);
     return 1;
   }
-  void setStatusText(const std::string&) override {}
-  void setProgress(int, int) override {}
-  void keepResponsive() override {}
-  bool stopRequested() override { return false; }
-  void writeLog(const std::string&) override {}
-  void folderChanged(ledra::FileId) override {}
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
-  void pause(int) override {}
   std::string componentLogFolder() override { return folder; }
   std::string initCallText() override { return "initSMS(\"a\",\"b\",\"c\")"; }
   std::string connectionCallText() override {

@@ -39,7 +39,7 @@
 namespace sendtest {
 
 // What a routine showed and asked of its window.
-class RecordingUi : public tirva::WindowUi {
+class RecordingUi : public tirva::SilentWindowUi {
  public:
   int message(const std::string& text, framework::Icon, const std::string&, int defaultButton) override {
     messages.push_back(text);
@@ -52,20 +52,13 @@ class RecordingUi : public tirva::WindowUi {
     }
   }
   void setProgress(int done, int total) override { progress.emplace_back(done, total); }
-  void keepResponsive() override {}
   bool stopRequested() override { return stopWhen && stopWhen(); }
   void writeLog(const std::string& line) override { log.push_back(line); }
   void folderChanged(ledra::FileId file) override { changed.push_back(file); }
-  void setPhonePrompt(const std::string&) override {}
-  void setTerminalAnswer(const std::string&) override {}
-  int idleSeconds() override { return 0; }
   void pause(int ms) override {
     pauses.push_back(ms);
     if (realPauses) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
-  std::string componentLogFolder() override { return "."; }
-  std::string initCallText() override { return ""; }
-  std::string connectionCallText() override { return ""; }
 
   std::vector<std::string> messages, statuses, log;
   std::vector<int> activities, pauses;
