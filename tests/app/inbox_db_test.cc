@@ -3,6 +3,7 @@
 // deleting, and the three composing commands.
 #include "inbox_db.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +198,39 @@ TEST_F(DatabaseWindow, ADateOlderThanTheFirstRowsListedIsFound) {
   tirva::InboxDB({});
   EXPECT_EQ(found, "hari 5");
   EXPECT_EQ(listed, kDays);
+}
+
+// Taking in the rest of a large archive after the first paint moves neither
+// the keyboard focus nor the highlighted SMS.
+TEST_F(DatabaseWindow, ListingTheRestKeepsTheFocusAndTheHighlightedSms) {
+  constexpr int kAll = framework::RecordListModel::kListedAtOnce + 300;
+  std::vector<std::string> texts;
+  std::vector<Stored> rows;
+  texts.reserve(kAll);
+  for (int i = 0; i < kAll; ++i) {
+    texts.push_back("arsip " + std::to_string(i));
+    rows.push_back({2010, 1, 1, 9, 0, "1", texts.back().c_str()});
+  }
+  store(rows);
+  int before = 0, after = 0;
+  std::string highlighted, shown;
+  bool entryFocused = false;
+  testsupport::runWhenModal([&](QWidget* w) {
+    before = list(w)->model()->rowCount();
+    (void)list(w)->grab();
+    QCoreApplication::processEvents();
+    after = list(w)->model()->rowCount();
+    highlighted = selectedText(w);
+    shown = testsupport::child<QPlainTextEdit>(w, "DBS:TEXT")->toPlainText().toStdString();
+    entryFocused = QApplication::focusWidget() == w->findChild<QWidget*>("DBS:TANGGAL");
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  tirva::InboxDB({});
+  EXPECT_EQ(before, framework::RecordListModel::kListedAtOnce);
+  EXPECT_EQ(after, kAll);
+  EXPECT_EQ(highlighted, "arsip 0");  // equal date and time: storage order
+  EXPECT_EQ(shown, "arsip 0");
+  EXPECT_TRUE(entryFocused);
 }
 
 // The date is checked on Enter or Tab in its entry only: a click elsewhere
